@@ -105,6 +105,8 @@ inline constexpr std::uint16_t enemy_polygon_unknown = 0xFFFF;
 inline constexpr std::uint16_t enemy_sprite_mirrored_bit = 0x2000;
 inline constexpr std::uint16_t enemy_sprite_written_bit = 0x8000;
 
+static_assert(sizeof(EnemyRecord) == enemy_record_size);
+
 using EnemyWords = std::array<std::uint16_t, enemy_record_words>;
 
 inline constexpr EnemyWords enemy_to_words(const EnemyRecord& e) {
