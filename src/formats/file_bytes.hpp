@@ -10,7 +10,8 @@ namespace korvalen {
 using Bytes = std::vector<std::uint8_t>;
 
 // The whole file, which must be exactly expected_size bytes long.
-// Throws "Cannot open <path>", "Unsupported size for <path>; expected <n> bytes", "Cannot read <path>".
+// Throws "Cannot open <path>", "Unsupported size for <path>; expected <n> bytes", "Cannot read
+// <path>".
 Bytes read_exact_file(const std::filesystem::path& path, std::size_t expected_size);
 
 // Little-endian reads; the caller has checked the bounds.
