@@ -158,10 +158,6 @@ UserSettings load_settings(const std::filesystem::path& settings_file,
             apply_settings_stream(settings, file);
         }
     }
-    settings.native_width = 0;
-    settings.native_height = 0;
-    settings.selected_width = 0;
-    settings.selected_height = 0;
     return settings;
 }
 

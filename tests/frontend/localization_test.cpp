@@ -298,6 +298,9 @@ TEST(Localize, EnglishTextWithValuesAndPadding) {
         {"VIDEO", 2, "VÍDEO"},
         {"  VIDEO", 2, "  VIDEO"},
         {"ZONE C200", 2, "ZONA C200"},
+        // An empty value still matches: the elevator screen asks for the word alone.
+        {"ZONE ", 0, "ZONE "},
+        {"ZONE ", 2, "ZONA "},
         {"SECURITY 12 DEACTIVATED..", 0, "SÉCURITÉ 12 DÉSACTIVÉE..."},
         {"CODE ZONE C200 ALREADY SEIZED", 2, "CÓDIGO DE LA ZONA C200 YA OBTENIDO"},
         {"TYPE IN CODE ZONE A002", 0, "SAISISSEZ LE CODE DE LA ZONE A002"},
