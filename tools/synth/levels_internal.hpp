@@ -1,0 +1,47 @@
+#pragma once
+
+#include "formats/level.hpp"
+#include "synth/content_random.hpp"
+#include "synth/levels_builder.hpp"
+#include "synth/levels_places.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Shared by the level layout units only.
+namespace korvalen::synth::detail {
+
+// A lift cabin: the sector holds a reader of `set` and the set's arrival point.
+struct CabinNeed {
+    std::uint32_t sector = 0;
+    std::uint16_t set = 0;
+    std::uint16_t x = 0;
+    std::uint16_t y = 0;
+};
+
+struct LevelNeeds {
+    std::size_t min_sectors = 0;
+    std::vector<CabinNeed> cabins;
+    std::vector<LevelPlace> points; // other local points that must lie inside their sector
+};
+
+LevelNeeds needs_for(std::size_t level_index);
+
+Level make_level1(std::uint64_t seed);
+Level make_grid_level(std::size_t level_index, std::uint64_t seed, const LevelNeeds& needs);
+
+// Decoration and enemies of one room, kept clear of doors, wall features and the points
+// given (world coordinates).
+struct Keepout {
+    int x = 0;
+    int y = 0;
+    int radius = 0;
+};
+
+void decorate_room(LevelBuilder& builder, std::size_t room, int objet_bank, SplitMix64& rng,
+                   std::vector<Keepout>& keepouts, int count);
+void add_room_enemy(LevelBuilder& builder, std::size_t room, int mons_bank, SplitMix64& rng,
+                    std::vector<Keepout>& keepouts, std::uint16_t activation);
+
+} // namespace korvalen::synth::detail
