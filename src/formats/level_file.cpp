@@ -429,12 +429,13 @@ void parse_level_body(const LevelContext& c, Level& level) {
 } // namespace
 
 std::vector<std::uint8_t> read_level_file(const std::filesystem::path& path) {
+    // A directory opens as a stream on some systems; it is not a level file either way.
     std::error_code ec;
     std::ifstream in;
     if (!std::filesystem::is_directory(path, ec)) {
         in.open(path, std::ios::binary);
     }
-    if (!in) {
+    if (!in.is_open()) {
         throw std::runtime_error("Cannot open GAME.LAB: " + path.string());
     }
     in.seekg(0, std::ios::end);
