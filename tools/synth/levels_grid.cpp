@@ -66,10 +66,10 @@ void add_grid_rooms(LevelBuilder& b, const Grid& g, SplitMix64& rng) {
     std::vector<int> xs{grid_origin};
     std::vector<int> ys{grid_origin};
     for (std::size_t c = 0; c < g.cols; ++c) {
-        xs.push_back(xs.back() + 700 + 50 * rng.range(0, 6));
+        xs.push_back(xs.back() + 800 + 50 * rng.range(0, 4));
     }
     for (std::size_t r = 0; r < g.rows; ++r) {
-        ys.push_back(ys.back() + 700 + 50 * rng.range(0, 6));
+        ys.push_back(ys.back() + 800 + 50 * rng.range(0, 4));
     }
     std::vector<Rect> rects(g.count);
     for (std::size_t r = 0; r < g.rows; ++r) {

@@ -1,0 +1,157 @@
+#include "synth/content_canvas.hpp"
+#include "synth/content_cinematics.hpp"
+#include "synth/content_glyphs.hpp"
+#include "synth/content_palette.hpp"
+#include "synth/font_writer.hpp"
+
+#include <cctype>
+#include <string>
+
+namespace korvalen::synth {
+namespace {
+
+std::vector<SprImage> frames(int count, int w, int h, std::uint8_t ramp) {
+    std::vector<SprImage> images;
+    for (int i = 0; i < count; ++i) {
+        Canvas c(w, h);
+        c.plate(0, 0, w, h, ramp, 8 + i % 10);
+        c.rect(2 + (i * 3) % std::max(w - 6, 1), h / 2 - 1, 3, 3, pal::shade(pal::amber, 28));
+        images.push_back(c.image());
+    }
+    return images;
+}
+
+std::vector<SprImage> ships(int count, int base) {
+    std::vector<SprImage> images;
+    for (int i = 0; i < count; ++i) {
+        const int s = base + i;
+        Canvas c(14 * s, 6 * s);
+        c.ellipse(7 * s, 3 * s, 6 * s, 2 * s, pal::shade(pal::grey, 22));
+        c.disc(2 * s, 3 * s, std::max(s / 2, 1), pal::shade(pal::cyan, 28));
+        images.push_back(c.image());
+    }
+    return images;
+}
+
+std::vector<SprImage> figure(int count, int w, int h) {
+    std::vector<SprImage> images;
+    for (int i = 0; i < count; ++i) {
+        Canvas c(w, h);
+        c.ellipse(w / 2, h / 3, w / 3, h / 4, pal::shade(pal::creature, 16));
+        c.rect(w / 2 - w / 6, h / 2, w / 3, h / 2, pal::shade(pal::steel, 12));
+        c.rect(w / 2 - 5, h / 3 + 4, 10, 2 + i % 4, pal::shade(pal::red, 10));
+        images.push_back(c.image(w / 2, h - 1));
+    }
+    return images;
+}
+
+std::vector<SprImage> font(int count, int height, std::uint8_t color) {
+    std::vector<std::uint8_t> codes = cinematic_glyph_codes();
+    codes.resize(static_cast<std::size_t>(count));
+    return glyph_bank(codes, height, 0, color);
+}
+
+std::vector<SprImage> concat(std::vector<SprImage> a, const std::vector<SprImage>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The shuttle log needs a font five rows high: the 3 x 5 interface glyphs, lower case shown
+// as upper case.
+std::vector<SprImage> small_font(int count, std::uint8_t color) {
+    const std::vector<FontGlyph> glyphs = font_3x5_glyphs();
+    std::vector<std::uint8_t> codes = cinematic_glyph_codes();
+    codes.resize(static_cast<std::size_t>(count));
+    std::vector<SprImage> images;
+    for (const std::uint8_t code : codes) {
+        const char want = static_cast<char>(std::toupper(code));
+        Canvas c(3, 5);
+        for (const FontGlyph& g : glyphs) {
+            if (g.code == want) {
+                for (std::size_t r = 0; r < g.rows.size() && r < 5; ++r) {
+                    for (int col = 0; col < 3; ++col) {
+                        if (g.rows[r][col] == '#') {
+                            c.set(col, static_cast<int>(r), color);
+                        }
+                    }
+                }
+            }
+        }
+        if (want == '.' || want == ',') {
+            c.set(1, 4, color);
+        } else if (want == '-') {
+            c.rect(0, 2, 3, 1, color);
+        } else if (want == ':') {
+            c.set(1, 1, color);
+            c.set(1, 3, color);
+        } else if (want == '!' || want == '\'') {
+            c.rect(1, 0, 1, want == '!' ? 3 : 2, color);
+            if (want == '!') {
+                c.set(1, 4, color);
+            }
+        }
+        images.push_back(c.image());
+    }
+    return images;
+}
+
+SprImage logo() {
+    Canvas c(142, 92);
+    c.ring(71, 40, 38, pal::shade(pal::accent, 26));
+    c.ring(71, 40, 30, pal::shade(pal::accent, 18));
+    c.line(56, 18, 56, 62, pal::white);
+    c.line(57, 40, 86, 18, pal::white);
+    c.line(57, 40, 86, 62, pal::white);
+    c.text((142 - Canvas::text_width("SYNTH", 2)) / 2, 76, "SYNTH", pal::white, 2);
+    return c.image(71, 46);
+}
+
+SprImage lift_cabin() {
+    Canvas c(97, 105);
+    c.plate(0, 0, 97, 105, pal::steel, 14);
+    c.rect(10, 10, 77, 60, pal::shade(pal::amber, 22));
+    c.rect(47, 10, 3, 60, pal::shade(pal::grey, 4));
+    return c.image();
+}
+
+std::vector<SprImage> instruments() {
+    std::vector<SprImage> images = frames(88, 22, 14, pal::steel);
+    Canvas dash(320, 40);
+    dash.plate(0, 0, 320, 40, pal::steel, 8);
+    for (int x = 20; x < 300; x += 30) {
+        dash.rect(x, 12, 16, 10, pal::shade(pal::green, 12));
+    }
+    images.push_back(dash.image());
+    return images;
+}
+
+} // namespace
+
+std::vector<NamedBank> cinematic_banks() {
+    const std::uint8_t ink = pal::shade(pal::green, 28);
+    std::vector<NamedBank> banks;
+    banks.push_back({"CONCEPT.SPR", {logo()}});
+    banks.push_back({"PSEQ2_3.SPR", frames(37, 30, 20, pal::green)});
+    banks.push_back({"PSEQ6_2.SPR", figure(4, 40, 60)});
+    banks.push_back({"PSEQ7_2.SPR", ships(7, 2)});
+    banks.push_back({"PSEQ10_2.SPR", frames(7, 24, 14, pal::amber)});
+    banks.push_back({"PSEQ10_3.SPR", figure(2, 24, 40)});
+    banks.push_back({"PSEQ11_2.SPR", ships(1, 4)});
+    banks.push_back({"PSEQ12_2.SPR", frames(9, 20, 20, pal::red)});
+    banks.push_back({"PSEQ14_3.SPR", ships(5, 1)});
+    banks.push_back({"CON_VUET.SPR", font(76, 8, ink)});
+    banks.push_back({"CON_VISA.SPR", concat(concat(font(69, 7, ink), figure(8, 48, 90)),
+                                            frames(1, 30, 10, pal::cyan))});
+    banks.push_back({"NAV_INST.SPR", small_font(69, ink)});
+    banks.push_back({"NAV_INS2.SPR", instruments()});
+    banks.push_back({"NAV_SEQ2.SPR", frames(16, 20, 12, pal::amber)});
+    banks.push_back({"INBASE.SPR", ships(7, 2)});
+    banks.push_back({"FSEQ2_2.SPR", ships(7, 2)});
+    banks.push_back({"FSEQ4_2.SPR", frames(13, 30, 40, pal::accent)});
+    banks.push_back({"A_LEVEL.SPR", {lift_cabin()}});
+    banks.push_back({"MORT0.SPR", figure(6, 40, 70)});
+    banks.push_back({"TYPOOVER.SPR", font(69, 8, pal::shade(pal::red, 28))});
+    return banks;
+}
+
+} // namespace korvalen::synth

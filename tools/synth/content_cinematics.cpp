@@ -1,0 +1,295 @@
+#include "synth/content_cinematics.hpp"
+
+#include "synth/anm_writer.hpp"
+#include "synth/content_canvas.hpp"
+#include "synth/content_palette.hpp"
+#include "synth/content_random.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace korvalen::synth {
+namespace {
+
+constexpr int sw = 320;
+constexpr int sh = 200;
+
+Canvas space(std::uint64_t seed, int density = 6) {
+    Canvas c(sw, sh, pal::black);
+    speckle(c, 0, 0, sw, sh, pal::grey, 10, 30, density, seed);
+    return c;
+}
+
+void planet(Canvas& c, int cx, int cy, int r, std::uint8_t ramp) {
+    for (int k = r; k > 0; k -= std::max(r / 10, 1)) {
+        c.disc(cx - (r - k) / 3, cy - (r - k) / 3, k, pal::shade(ramp, 4 + 18 * (r - k) / r));
+    }
+}
+
+void station(Canvas& c, int x, int y, int s) {
+    c.rect(x - 20 * s, y - 2 * s, 40 * s, 4 * s, pal::shade(pal::steel, 14));
+    c.ring(x, y, 12 * s, pal::shade(pal::steel, 20));
+    c.ring(x, y, 12 * s - 1, pal::shade(pal::steel, 12));
+    c.disc(x, y, 4 * s, pal::shade(pal::steel, 18));
+    for (int k = -2; k <= 2; ++k) {
+        c.set(x + k * 8 * s, y, pal::shade(pal::amber, 28));
+    }
+}
+
+void ship(Canvas& c, int x, int y, int s) {
+    c.ellipse(x, y, 6 * s, 2 * s, pal::shade(pal::grey, 22));
+    c.line(x - 6 * s, y, x - 9 * s, y - 3 * s, pal::shade(pal::grey, 16));
+    c.line(x - 6 * s, y, x - 9 * s, y + 3 * s, pal::shade(pal::grey, 16));
+    c.disc(x - 7 * s, y, std::max(s, 1), pal::shade(pal::cyan, 28));
+}
+
+void corridor(Canvas& c, std::uint8_t ramp) {
+    c.fill(pal::shade(ramp, 3));
+    for (int i = 0; i < 8; ++i) {
+        const int inset = i * 18;
+        c.frame(inset, inset * 6 / 10, sw - 2 * inset, sh - 2 * inset * 6 / 10,
+                pal::shade(ramp, 8 + 2 * i));
+    }
+    c.rect(150, 95, 20, 10, pal::shade(pal::amber, 26));
+}
+
+void console(Canvas& c) {
+    c.fill(pal::shade(pal::steel, 4));
+    c.plate(20, 110, 280, 90, pal::steel, 10);
+    for (int k = 0; k < 12; ++k) {
+        c.rect(40 + 20 * k, 130 + (k % 3) * 14, 12, 8,
+               pal::shade(k % 2 ? pal::red : pal::green, 20));
+    }
+    c.plate(60, 10, 200, 90, pal::grey, 6);
+    c.rect(70, 20, 180, 70, pal::shade(pal::green, 3));
+}
+
+void explosion(Canvas& c, int cx, int cy, int r) {
+    c.disc(cx, cy, r, pal::shade(pal::red, 20));
+    c.disc(cx, cy, r * 2 / 3, pal::shade(pal::amber, 26));
+    c.disc(cx, cy, r / 3, pal::white);
+}
+
+void caption(Canvas& c, int y, std::string_view text, int scale = 2) {
+    c.text((sw - Canvas::text_width(text, scale)) / 2, y, text, pal::white, scale);
+}
+
+Bytes frame_bytes(const Canvas& c) {
+    return c.pixels();
+}
+
+Bytes vga(const Palette6& p, const Canvas& c) {
+    return write_vga(p, c.pixels());
+}
+
+Bytes anm(const Palette6& p, int frames, const std::function<Canvas(int)>& paint) {
+    std::vector<Bytes> list;
+    for (int f = 0; f < frames; ++f) {
+        list.push_back(frame_bytes(paint(f)));
+    }
+    return write_anm(p, list);
+}
+
+// A base picture with one thing moving over it, one position per frame.
+std::function<Canvas(int)> moving(Canvas base, std::function<void(Canvas&, int)> thing) {
+    return [base = std::move(base), thing = std::move(thing)](int f) {
+        Canvas c = base;
+        thing(c, f);
+        return c;
+    };
+}
+
+Canvas card(std::string_view top, std::string_view caption_text, int caption_y, std::uint64_t s) {
+    Canvas c = space(s, 3);
+    caption(c, 40, top, 2);
+    caption(c, caption_y, caption_text, 2);
+    return c;
+}
+
+void add_presentation(std::vector<NamedFile>& out, std::uint64_t seed) {
+    const Palette6 p = concept_palette6();
+    out.push_back({"CONCEPT.ANM", anm(p, 24, [&](int f) {
+                       Canvas c(sw, sh, pal::black);
+                       for (int k = 0; k <= f; k += 3) {
+                           c.ring(160, 100, 4 + 4 * (f - k), pal::shade(pal::accent, 30 - k));
+                       }
+                       caption(c, 150, "SYNTH WORKS", 2);
+                       return c;
+                   })});
+    const Palette6 t = make_palette6(2, 0);
+    Canvas stars = space(seed ^ 0x717, 5);
+    out.push_back({"TITRE.ANM", anm(t, 18, moving(stars, [](Canvas& c, int f) {
+                                        const std::string_view title = "IN KORVALEN";
+                                        const auto n = static_cast<std::size_t>(
+                                            std::min<int>(f * 11 / 12 + 1, 11));
+                                        caption(c, 80, title.substr(0, n), 3);
+                                    }))});
+    out.push_back({"PRESENTE.VGA", vga(t, card("A SYNTHETIC", "PRESENTATION", 86, seed))});
+    const std::string_view roles[] = {"LEVELS", "PICTURES", "SOUNDS", "TEXTS"};
+    for (int i = 0; i < 4; ++i) {
+        out.push_back({"WHO" + std::to_string(i + 1) + ".VGA",
+                       vga(t, card(roles[i], "BY THE KIT", 78, seed + i))});
+    }
+}
+
+void add_introduction(std::vector<NamedFile>& out, std::uint64_t seed) {
+    const Palette6 p = make_palette6(0, 0);
+    Canvas approach = space(seed, 6);
+    planet(approach, 250, 150, 60, pal::accent);
+    out.push_back({"PSEQ1.ANM", anm(p, 12, moving(approach, [](Canvas& c, int f) {
+                                        station(c, 120, 80, 1 + f / 6);
+                                        ship(c, 20 + f * 8, 150 - f * 5, 2);
+                                    }))});
+    Canvas panel(sw, sh);
+    console(panel);
+    out.push_back({"PSEQ2_1.VGA", vga(p, panel)});
+    Canvas panel_alarm = panel;
+    panel_alarm.rect(70, 20, 180, 70, pal::shade(pal::red, 6));
+    out.push_back({"PSEQ2_2.VGA", vga(p, panel_alarm)});
+    Canvas dark(sw, sh, pal::black);
+    out.push_back({"PSEQ3.ANM", anm(p, 8, moving(dark, [](Canvas& c, int f) {
+                                        c.ring(280, 160, 30, pal::shade(pal::green, 14));
+                                        c.line(280, 160, 280 + (f % 4 - 2) * 12, 130 + (f / 4) * 40,
+                                               pal::shade(pal::green, 28));
+                                    }))});
+    Canvas hall(sw, sh);
+    corridor(hall, pal::steel);
+    out.push_back({"PSEQ4.ANM", anm(p, 10, moving(hall, [](Canvas& c, int f) {
+                                        c.rect(150, 95, 20, 10,
+                                               pal::shade(pal::amber, f % 2 ? 8 : 28));
+                                    }))});
+    out.push_back({"PSEQ6_1.ANM", anm(p, 8, moving(hall, [](Canvas& c, int f) {
+                                          c.ellipse(160, 120 - f, 10 + f, 20 + 2 * f,
+                                                    pal::shade(pal::creature, 10));
+                                      }))});
+    Canvas deep = space(seed + 1, 0);
+    planet(deep, 60, 40, 30, pal::cyan);
+    out.push_back({"PSEQ7_1.VGA", vga(p, deep)});
+    out.push_back({"PSEQ8.ANM", anm(p, 6, moving(hall, [](Canvas& c, int f) {
+                                        explosion(c, 160, 100, 4 + 6 * f);
+                                    }))});
+    Canvas pad(sw, sh);
+    console(pad);
+    pad.plate(140, 40, 60, 120, pal::grey, 12);
+    out.push_back({"PSEQ10_1.VGA", vga(p, pad)});
+    Canvas far = space(seed + 2, 6);
+    station(far, 160, 100, 3);
+    out.push_back({"PSEQ11_1.VGA", vga(p, far)});
+    out.push_back({"PSEQ12_1.VGA", vga(p, panel)});
+    Canvas boom = far;
+    explosion(boom, 160, 100, 50);
+    out.push_back({"PSEQ14_1.VGA", vga(p, far)});
+    out.push_back({"PSEQ14_2.VGA", vga(p, boom)});
+}
+
+void add_ending(std::vector<NamedFile>& out, std::uint64_t seed) {
+    const Palette6 p = make_palette6(1, 3);
+    Canvas hall(sw, sh);
+    corridor(hall, pal::accent);
+    out.push_back({"FSEQ1.ANM", anm(p, 16, moving(hall, [](Canvas& c, int f) {
+                                        c.ellipse(160, 140, 20 + f, 8,
+                                                  pal::shade(pal::creature, 8));
+                                    }))});
+    Canvas sky = space(seed + 3, 4);
+    planet(sky, 160, 260, 120, pal::amber);
+    out.push_back({"FSEQ2_1.VGA", vga(p, sky)});
+    out.push_back({"FSEQ3.ANM",
+                   anm(p, 12, moving(sky, [](Canvas& c, int f) { ship(c, 40 + 20 * f, 60, 3); }))});
+    Canvas rise = space(seed + 4, 4);
+    out.push_back({"FSEQ4_1.VGA", vga(p, rise)});
+    out.push_back({"FSEQ5.ANM", anm(p, 52, moving(rise, [](Canvas& c, int f) {
+                                        planet(c, 160, 200 - f * 2, 60, pal::cyan);
+                                    }))});
+    out.push_back({"FSEQ6.ANM", anm(p, 12, moving(sky, [](Canvas& c, int f) {
+                                        caption(c, 90, "THE END", 2 + f / 6);
+                                    }))});
+}
+
+void add_shuttle(std::vector<NamedFile>& out, std::uint64_t seed) {
+    const Palette6 p = make_palette6(3, 0);
+    Canvas cockpit = space(seed + 5, 6);
+    cockpit.plate(0, 120, sw, 80, pal::steel, 8);
+    cockpit.plate(0, 0, sw, 20, pal::steel, 8);
+    out.push_back({"NAV_INTE.VGA", vga(p, cockpit)});
+    Canvas hangar(sw, sh);
+    corridor(hangar, pal::grey);
+    ship(hangar, 160, 150, 6);
+    out.push_back({"NAV_HANG.VGA", vga(p, hangar)});
+    Canvas bay(sw, sh);
+    corridor(bay, pal::grey);
+    out.push_back({"NAV_SEQ3.ANM", anm(p, 61, moving(bay, [](Canvas& c, int f) {
+                                           ship(c, 160, 150 - f * 3 / 2, std::max(1, 6 - f / 12));
+                                       }))});
+    Canvas behind = space(seed + 6, 6);
+    out.push_back({"NAV_SEQ4.ANM", anm(p, 49, moving(behind, [](Canvas& c, int f) {
+                                           station(c, 160, 100, std::max(1, 4 - f / 14));
+                                       }))});
+    out.push_back({"VAIS_EXP.ANM", anm(p, 60, moving(behind, [](Canvas& c, int f) {
+                                           station(c, 160, 100, 2);
+                                           if (f > 10) {
+                                               explosion(c, 160, 100, std::min(f - 10, 45) * 2);
+                                           }
+                                       }))});
+    out.push_back({"NAV_SEQ7.ANM", anm(p, 60, [&](int f) {
+                       Canvas c = space(seed + 7 + static_cast<std::uint64_t>(f % 4), 8);
+                       ship(c, 160, 100, 4);
+                       return c;
+                   })});
+    Canvas arrival = space(seed + 8, 5);
+    out.push_back({"NAV_SEQ8.ANM", anm(p, 62, moving(arrival, [](Canvas& c, int f) {
+                                           planet(c, 160, 100, 10 + f, pal::green);
+                                       }))});
+    Canvas base = space(seed + 9, 3);
+    base.rect(0, 170, sw, 30, pal::shade(pal::grey, 6));
+    out.push_back({"ARR_BASE.ANM", anm(p, 62, moving(base, [](Canvas& c, int f) {
+                                           ship(c, 160, 40 + f * 2, 3);
+                                       }))});
+}
+
+void add_interfaces(std::vector<NamedFile>& out, std::uint64_t seed) {
+    const Palette6 p = interface_palette6();
+    Canvas shaft(sw, sh, pal::shade(pal::steel, 3));
+    for (int x = 60; x < 260; x += 40) {
+        shaft.rect(x, 0, 4, sh, pal::shade(pal::steel, 10));
+    }
+    out.push_back({"A_LEVEL.VGA", vga(p, shaft)});
+    Canvas dead(sw, sh);
+    corridor(dead, pal::red);
+    out.push_back({"MORT0.VGA", vga(p, dead)});
+    out.push_back({"MORT1.ANM", anm(p, 10, moving(dead, [](Canvas& c, int f) {
+                                        c.rect(0, 200 - f * 20, sw, f * 20,
+                                               pal::shade(pal::cyan, 4));
+                                    }))});
+    Canvas over = space(seed + 10, 3);
+    out.push_back({"GAMEOVER.VGA", vga(p, over)});
+    Canvas console_view(sw, sh);
+    console(console_view);
+    out.push_back({"CON_VUE.VGA", vga(p, console_view)});
+    for (int k = 0; k < 2; ++k) {
+        Canvas screen(sw, sh, pal::shade(pal::steel, 4));
+        screen.rect(90, 15, 170, 140, pal::shade(pal::green, 2 + k));
+        screen.rect(40, 50, 50, 100, pal::shade(pal::grey, 2));
+        screen.rect(8, 176, 300, 18, pal::shade(pal::grey, 2));
+        out.push_back({k == 0 ? "CON_ECR1.VGA" : "CON_ECR2.VGA", vga(p, screen)});
+    }
+    Canvas pickup(sw, sh, pal::shade(pal::steel, 2));
+    out.push_back({"A_ARME.ANM", anm(p, 5, moving(pickup, [](Canvas& c, int f) {
+                                         c.plate(100 + f * 4, 60, 120 - f * 8, 80, pal::steel, 14);
+                                     }))});
+}
+
+} // namespace
+
+std::vector<NamedFile> cinematic_pictures(std::uint64_t seed) {
+    std::vector<NamedFile> out;
+    add_presentation(out, seed);
+    add_introduction(out, seed);
+    add_ending(out, seed);
+    add_shuttle(out, seed);
+    add_interfaces(out, seed);
+    return out;
+}
+
+} // namespace korvalen::synth
