@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/keys.hpp"
+
+#include <array>
+#include <cstdint>
+
+namespace korvalen::platform {
+
+// Keyboard, mouse and focus state as of the events pumped so far (poll_event, pump_events,
+// push_event once pumped). Main thread only.
+// Differs from SDL2: the state follows our event queue, so pushed events move it too.
+
+using KeyboardState = std::array<bool, scancode_count>;
+
+const KeyboardState& keyboard_state();
+bool is_key_down(Scancode scancode);
+
+// Releases every key: the keys that were down get key-up events, then the state is clear.
+void reset_keyboard();
+
+// Shift, Ctrl, Alt and Gui from the keys held; Num, Caps and Scroll lock as last reported.
+Keymod mod_state();
+
+// Virtual key of a scancode in the current layout (unshifted).
+Keycode keycode_from_scancode(Scancode scancode);
+
+struct MouseState {
+    std::uint32_t buttons = 0; // see mouse_button_mask()
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// Buttons and position (window coordinates) from the mouse events pumped so far.
+MouseState mouse_state();
+// Buttons and position on the desktop, straight from the system.
+MouseState global_mouse_state();
+// Buttons, and the motion accumulated since the previous call (which it clears).
+MouseState relative_mouse_state();
+
+// Id of the window with keyboard focus, 0 when none has it.
+std::uint32_t keyboard_focus();
+
+} // namespace korvalen::platform

@@ -1,0 +1,179 @@
+#include "platform/texture.hpp"
+
+#include "platform/renderer.hpp"
+#include "platform/renderer_impl.hpp"
+#include "platform/surface_impl.hpp"
+#include "platform/texture_impl.hpp"
+
+#include <cstddef>
+#include <utility>
+
+namespace korvalen::platform {
+namespace {
+
+SDL_Texture* live_texture(const Texture& texture) {
+    const Texture::Impl* impl = texture.impl();
+    if (impl == nullptr || impl->renderer_alive.expired()) {
+        internal::fail("Invalid texture");
+        return nullptr;
+    }
+    return impl->sdl;
+}
+
+// Textures start with linear scaling, whatever SDL2's hint says.
+Texture::Impl* adopt(SDL_Texture* sdl, Renderer& renderer, PixelFormat format,
+                     std::unique_ptr<Texture::Impl>& impl) {
+    SDL_SetTextureScaleMode(sdl, SDL_ScaleModeLinear);
+    impl = std::make_unique<Texture::Impl>();
+    impl->sdl = sdl;
+    impl->renderer = renderer.impl()->sdl;
+    impl->renderer_alive = renderer.impl()->alive;
+    impl->format = format;
+    SDL_QueryTexture(sdl, nullptr, nullptr, &impl->width, &impl->height);
+    return impl.get();
+}
+
+} // namespace
+
+Texture Texture::create(Renderer& renderer, PixelFormat format, TextureAccess access, int width,
+                        int height) {
+    SDL_Renderer* sdl_renderer = internal::sdl_renderer(renderer);
+    if (sdl_renderer == nullptr) {
+        return Texture();
+    }
+    const int sdl_access =
+        access == TextureAccess::Streaming ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+    SDL_Texture* sdl =
+        SDL_CreateTexture(sdl_renderer, internal::to_sdl(format), sdl_access, width, height);
+    if (sdl == nullptr) {
+        return Texture();
+    }
+    std::unique_ptr<Impl> impl;
+    adopt(sdl, renderer, format, impl);
+    return Texture(std::move(impl));
+}
+
+Texture Texture::from_surface(Renderer& renderer, const Surface& surface) {
+    SDL_Renderer* sdl_renderer = internal::sdl_renderer(renderer);
+    if (sdl_renderer == nullptr) {
+        return Texture();
+    }
+    if (!surface) {
+        internal::fail("Invalid surface");
+        return Texture();
+    }
+    SDL_Texture* sdl = SDL_CreateTextureFromSurface(sdl_renderer, surface.impl()->sdl);
+    if (sdl == nullptr) {
+        return Texture();
+    }
+    std::unique_ptr<Impl> impl;
+    adopt(sdl, renderer, surface.format(), impl);
+    return Texture(std::move(impl));
+}
+
+Texture::Texture() = default;
+
+Texture::Texture(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Texture::~Texture() {
+    if (impl_ && !impl_->renderer_alive.expired()) {
+        SDL_DestroyTexture(impl_->sdl);
+    }
+}
+
+Texture::Texture(Texture&& other) noexcept = default;
+
+Texture& Texture::operator=(Texture&& other) noexcept {
+    if (this != &other) {
+        Texture dying(std::move(*this));
+        impl_ = std::move(other.impl_);
+    }
+    return *this;
+}
+
+int Texture::width() const {
+    return impl_ ? impl_->width : 0;
+}
+
+int Texture::height() const {
+    return impl_ ? impl_->height : 0;
+}
+
+PixelFormat Texture::format() const {
+    return impl_ ? impl_->format : PixelFormat::Rgba8888;
+}
+
+bool Texture::update(std::span<const std::uint32_t> pixels, int pitch,
+                     const std::optional<Rect>& rect) {
+    SDL_Texture* sdl = live_texture(*this);
+    if (sdl == nullptr) {
+        return false;
+    }
+    const Rect area = rect.value_or(Rect{0, 0, impl_->width, impl_->height});
+    if (area.x < 0 || area.y < 0 || area.w <= 0 || area.h <= 0 || area.x + area.w > impl_->width ||
+        area.y + area.h > impl_->height || pitch < area.w * 4 || pitch % 4 != 0) {
+        return internal::fail("Invalid texture update area or pitch");
+    }
+    // The last row is read only as far as its own width.
+    const std::size_t needed =
+        static_cast<std::size_t>(pitch / 4) * static_cast<std::size_t>(area.h - 1) +
+        static_cast<std::size_t>(area.w);
+    if (pixels.size() < needed) {
+        return internal::fail("Texture update holds too few pixels");
+    }
+    const SDL_Rect sdl_area{area.x, area.y, area.w, area.h};
+    return internal::sdl_ok(SDL_UpdateTexture(sdl, &sdl_area, pixels.data(), pitch));
+}
+
+bool Texture::set_color_mod(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    SDL_Texture* sdl = live_texture(*this);
+    return sdl != nullptr && internal::sdl_ok(SDL_SetTextureColorMod(sdl, r, g, b));
+}
+
+bool Texture::set_alpha_mod(std::uint8_t alpha) {
+    SDL_Texture* sdl = live_texture(*this);
+    return sdl != nullptr && internal::sdl_ok(SDL_SetTextureAlphaMod(sdl, alpha));
+}
+
+bool Texture::set_blend_mode(BlendMode mode) {
+    SDL_Texture* sdl = live_texture(*this);
+    return sdl != nullptr && internal::sdl_ok(SDL_SetTextureBlendMode(sdl, internal::to_sdl(mode)));
+}
+
+bool Texture::set_scale_mode(ScaleMode mode) {
+    SDL_Texture* sdl = live_texture(*this);
+    const SDL_ScaleMode sdl_mode =
+        mode == ScaleMode::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    return sdl != nullptr && internal::sdl_ok(SDL_SetTextureScaleMode(sdl, sdl_mode));
+}
+
+std::optional<Color> Texture::color_mod() const {
+    SDL_Texture* sdl = live_texture(*this);
+    Color color;
+    if (sdl == nullptr ||
+        !internal::sdl_ok(SDL_GetTextureColorMod(sdl, &color.r, &color.g, &color.b)) ||
+        !internal::sdl_ok(SDL_GetTextureAlphaMod(sdl, &color.a))) {
+        return std::nullopt;
+    }
+    return color;
+}
+
+std::optional<BlendMode> Texture::blend_mode() const {
+    SDL_Texture* sdl = live_texture(*this);
+    SDL_BlendMode mode;
+    if (sdl == nullptr || !internal::sdl_ok(SDL_GetTextureBlendMode(sdl, &mode))) {
+        return std::nullopt;
+    }
+    return internal::from_sdl(mode);
+}
+
+std::optional<ScaleMode> Texture::scale_mode() const {
+    SDL_Texture* sdl = live_texture(*this);
+    SDL_ScaleMode mode;
+    if (sdl == nullptr || !internal::sdl_ok(SDL_GetTextureScaleMode(sdl, &mode))) {
+        return std::nullopt;
+    }
+    return mode == SDL_ScaleModeNearest ? ScaleMode::Nearest : ScaleMode::Linear;
+}
+
+} // namespace korvalen::platform
