@@ -1,15 +1,111 @@
 #include "app/app_main.hpp"
 
 #include "app/command_line.hpp"
+#include "app/data_search.hpp"
+#include "app/diagnostics.hpp"
+#include "app/utf8_path.hpp"
+#include "app/validation.hpp"
+#include "frontend/localization.hpp"
+#include "frontend/user_settings.hpp"
+#include "game/game_session.hpp"
+#include "game/world_init.hpp"
+#include "platform/core.hpp"
+#include "platform/log.hpp"
+#include "platform/message_box.hpp"
+#include "platform/paths.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
 
 namespace korvalen {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const missing_data_text =
+    "Korvalen RE requires the original In Korvalen files.\n"
+    "Place GAME.LAB and KORVALEN.EXE beside the executable or in a subfolder, with their "
+    "original DATA folder beside GAME.LAB.\n"
+    "For a macOS .app, the same layout is accepted beside the .app.";
+
+void report_missing_data(const std::string& message) {
+    platform::show_simple_message_box(platform::MessageBoxKind::Error,
+                                      "Korvalen RE: original data required", message);
+    platform::log("%s", message.c_str());
+}
+
+// Finds and checks the installation; an empty path means start-up must stop.
+fs::path locate_installation(const CommandLine& command_line) {
+    fs::path lab_path = path_from_utf8(command_line.lab_path);
+    const std::string base = platform::base_path();
+    if (lab_path.empty() && !base.empty()) {
+        platform::log("Original data search base: %s", base.c_str());
+        lab_path = find_original_data(path_from_utf8(base));
+    }
+    if (lab_path.empty()) {
+        report_missing_data(missing_data_text);
+        return {};
+    }
+    std::string error;
+    if (!validate_installation(lab_path, error)) {
+        report_missing_data("The original In Korvalen installation at:\n" + path_to_utf8(lab_path) +
+                            "\nis invalid:\n" + error);
+        return {};
+    }
+    return lab_path;
+}
+
+UserSettings load_user_settings(const fs::path& lab_path, fs::path& settings_file) {
+    const std::string folder = platform::pref_path(std::string(settings_folder_organisation),
+                                                   std::string(settings_folder_application));
+    if (folder.empty()) {
+        platform::log("Configuration directory unavailable: %s", platform::get_error().c_str());
+    }
+    settings_file = settings_path(path_from_utf8(folder));
+    return load_settings(settings_file, lab_path.parent_path() / original_config_file_name);
+}
+
+// Everything after the diagnostics file is open; the caller shuts SDL down and closes the
+// file in the right order.
+int run(const CommandLine& command_line, GameSession& session, UserSettings& settings) {
+    const fs::path lab_path = locate_installation(command_line);
+    if (lab_path.empty()) {
+        return 1;
+    }
+    if (!initialize_world(session, lab_path, std::cout, std::cerr)) {
+        return 1;
+    }
+    fs::path settings_file;
+    settings = load_user_settings(lab_path, settings_file);
+    set_current_language_source(&settings.language);
+    return 0;
+}
+
+} // namespace
 
 int app_main(int argc, char** argv) {
     const CommandLine command_line = parse_command_line(argc, argv);
     if (!command_line.ok) {
         return 1;
     }
-    return 0;
+    if (!platform::init(platform::Subsystem::Video)) {
+        platform::log("SDL initialization failed: %s", platform::get_error().c_str());
+        return 1;
+    }
+    std::ofstream diagnostics;
+    if (diagnostics_requested()) {
+        open_diagnostics_file(diagnostics);
+    }
+    // Outlive SDL: the session is destroyed after shutdown, the diagnostics file last.
+    GameSession session;
+    UserSettings settings;
+    const int exit_code = run(command_line, session, settings);
+    platform::quit();
+    set_current_language_source(nullptr);
+    close_diagnostics_file(diagnostics);
+    return exit_code;
 }
 
 } // namespace korvalen

@@ -1,0 +1,60 @@
+#include "game/world_init.hpp"
+
+#include "world/initial_camera.hpp"
+#include "world/world_summary.hpp"
+
+#include <exception>
+
+namespace korvalen {
+namespace {
+
+void load_first_level(GameSession& session, const std::filesystem::path& lab_path) {
+    LevelFile file = load_level(lab_path, 0);
+    session.collision_segments = build_collision_segments(file.level);
+    session.doors = build_doors(file.level);
+    session.level_file = std::move(file);
+}
+
+void place_camera(GameSession& session, std::ostream& err) {
+    try {
+        session.camera = initial_camera(session.level_file->level);
+        session.camera_valid = true;
+    } catch (const std::exception& failure) {
+        err << "3D view unavailable: " << failure.what() << '\n';
+        session.camera = Camera{};
+        session.camera_valid = false;
+    }
+}
+
+void write_summary(const GameSession& session, std::ostream& out) {
+    const LevelFile& file = *session.level_file;
+    out << "Player vitals: original initial health=1000, oxygen=288000; 160 nominal "
+           "ticks/second during active 3D simulation.\n";
+    out << door_count_line(session.doors.size());
+    if (session.camera_valid) {
+        out << initial_camera_line(session.camera);
+    }
+    out << level_bank_lines(file.level, file.level_count);
+    out << level_size_lines(file.level);
+    out << "Entity sectors use zero-based indices.\n";
+    out << entity_lines(file.level);
+    out << '\n';
+    out.flush();
+}
+
+} // namespace
+
+bool initialize_world(GameSession& session, const std::filesystem::path& lab_path,
+                      std::ostream& out, std::ostream& err) {
+    try {
+        load_first_level(session, lab_path);
+    } catch (const std::exception& failure) {
+        err << "GAME.LAB load failed: " << failure.what() << '\n';
+        return false;
+    }
+    place_camera(session, err);
+    write_summary(session, out);
+    return true;
+}
+
+} // namespace korvalen
