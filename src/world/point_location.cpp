@@ -1,6 +1,8 @@
 #include "world/point_location.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace korvalen {
 
@@ -8,13 +10,25 @@ namespace {
 
 constexpr double edge_tolerance = 1e-7;
 
-bool outline_is_valid(const Sector& sector, const Polygon& polygon) {
+// Outlines of three or more existing vertices; a point clearly outside their bounds (by more
+// than the edge tolerance) is outside, which spares the edge tests for most polygons.
+bool may_contain(const Sector& sector, const Polygon& polygon, Vec2 point) {
+    if (polygon.vertex_indices.size() < 3) {
+        return false;
+    }
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    Vec2 low{infinity, infinity};
+    Vec2 high{-infinity, -infinity};
     for (const std::uint16_t index : polygon.vertex_indices) {
         if (index >= sector.vertices.size()) {
             return false;
         }
+        const Vec2 v = *world_vertex(sector, index);
+        low = {std::min(low.x, v.x), std::min(low.y, v.y)};
+        high = {std::max(high.x, v.x), std::max(high.y, v.y)};
     }
-    return polygon.vertex_indices.size() >= 3;
+    return point.x >= low.x - edge_tolerance && point.x <= high.x + edge_tolerance &&
+           point.y >= low.y - edge_tolerance && point.y <= high.y + edge_tolerance;
 }
 
 std::optional<std::uint32_t> polygon_in_sector(const Sector& sector, Vec2 point,
@@ -31,7 +45,7 @@ std::optional<std::uint32_t> polygon_in_sector(const Sector& sector, Vec2 point,
 } // namespace
 
 bool point_in_polygon(Vec2 point, const Sector& sector, const Polygon& polygon) {
-    if (!outline_is_valid(sector, polygon)) {
+    if (!may_contain(sector, polygon, point)) {
         return false;
     }
     bool inside = false;
