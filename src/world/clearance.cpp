@@ -28,14 +28,17 @@ double polygon_edge_clearance(Vec2 point, const Sector& sector, const Polygon& p
     return best;
 }
 
-double level_wall_clearance(const Level& level, Vec2 point) {
-    double best = infinity;
+// Nearest wall of any sector, starting from `best`; gives up once it is at or below `floor`.
+double level_wall_clearance(const Level& level, Vec2 point, double best, double floor) {
     for (const Sector& sector : level.sectors) {
         for (const Wall& wall : sector.walls) {
             const auto start = world_vertex(sector, wall.start_vertex);
             const auto end = world_vertex(sector, wall.end_vertex);
             if (start && end) {
                 best = std::min(best, distance_to_segment(point, *start, *end));
+            }
+            if (best <= floor) {
+                return best;
             }
         }
     }
@@ -79,8 +82,21 @@ bool blocks_view(const Wall& wall) {
 
 double wall_clearance(const Level& level, Vec2 point, const Sector& sector,
                       const Polygon& polygon) {
-    return std::min(polygon_edge_clearance(point, sector, polygon),
-                    level_wall_clearance(level, point));
+    return level_wall_clearance(level, point, polygon_edge_clearance(point, sector, polygon),
+                                -infinity);
+}
+
+std::optional<double> wall_clearance_above(const Level& level, Vec2 point, const Sector& sector,
+                                           const Polygon& polygon, double threshold) {
+    const double edges = polygon_edge_clearance(point, sector, polygon);
+    if (edges <= threshold) {
+        return std::nullopt;
+    }
+    const double clearance = level_wall_clearance(level, point, edges, threshold);
+    if (clearance <= threshold) {
+        return std::nullopt;
+    }
+    return clearance;
 }
 
 double cast_view_ray(const Level& level, Vec2 position, Vec2 direction) {

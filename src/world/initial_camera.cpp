@@ -81,9 +81,9 @@ void sample_polygon(const Level& level, const Sector& sector, const Polygon& pol
             if (!point_in_polygon(sample, sector, polygon)) {
                 continue;
             }
-            const double clearance = wall_clearance(level, sample, sector, polygon);
-            if (clearance > best.clearance) {
-                best = {sample, clearance};
+            if (const auto clearance =
+                    wall_clearance_above(level, sample, sector, polygon, best.clearance)) {
+                best = {sample, *clearance};
             }
         }
     }

@@ -36,6 +36,20 @@ TEST(WallClearance, PolygonEdgesAloneWhenThereAreNoWalls) {
     EXPECT_EQ(wall_clearance(level, {100, 300}, room, room.polygons[0]), infinity);
 }
 
+TEST(WallClearanceAbove, OnlyValuesAboveTheThreshold) {
+    const Level level = test::row_of_rooms(2);
+    const Sector& room = level.sectors[0];
+    const Polygon& floor = room.polygons[0];
+    // 200 from the south wall, 50 from the door wall.
+    EXPECT_EQ(wall_clearance_above(level, {300, 200}, room, floor, 199.5), 200.0);
+    EXPECT_EQ(wall_clearance_above(level, {300, 200}, room, floor, 200.0), std::nullopt);
+    EXPECT_EQ(wall_clearance_above(level, {950, 300}, room, floor, 49.0), 50.0);
+    EXPECT_EQ(wall_clearance_above(level, {950, 300}, room, floor, 60.0), std::nullopt);
+    // Room 1's wall at x = 2000 is the nearest to this point, far down the wall list.
+    EXPECT_EQ(wall_clearance_above(level, {2010, 300}, room, floor, 9.0), 10.0);
+    EXPECT_EQ(wall_clearance_above(level, {2010, 300}, room, floor, 10.0), std::nullopt);
+}
+
 struct ViewCase {
     const char* name;
     Vec2 position;
