@@ -180,6 +180,48 @@ TEST(SynthLevels, GeometryIsConsistent) {
     }
 }
 
+// A solid object must not stand where the player opens a door or arrives.
+TEST(SynthLevels, SolidObjectsLeaveDoorsAndArrivalsClear) {
+    for (const Level& level : levels()) {
+        SCOPED_TRACE("level " + std::to_string(level.index + 1));
+        const auto halves = objet_half_sizes(level.objet_bank);
+        for (std::size_t si = 0; si < level.sectors.size(); ++si) {
+            const Sector& s = level.sectors[si];
+            std::vector<P> keep;
+            for (const Wall& w : s.walls) {
+                if (is_door_wall(w)) {
+                    const P a = world(s, w.start_vertex);
+                    const P b = world(s, w.end_vertex);
+                    // Where the player waits for the door: 180 units in front of its middle.
+                    const P mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+                    const P normal{-(b.y - a.y) / 200.0, (b.x - a.x) / 200.0};
+                    keep.push_back({mid.x - normal.x * 180, mid.y - normal.y * 180});
+                    keep.push_back(mid);
+                }
+            }
+            for (const ElevatorSet& es : elevator_sets) {
+                for (const ElevatorStop& stop : es.stops) {
+                    if (stop.level == static_cast<int>(level.index) && stop.sector == si) {
+                        keep.push_back(local(s, es.arrival_x, es.arrival_y));
+                    }
+                }
+            }
+            for (const Entity& e : s.entities) {
+                const std::size_t image = e.type & 0xFFu;
+                if ((e.type & 0x3000) != 0x1000 || image >= halves.size()) {
+                    continue;
+                }
+                const double d = halves[image] + 30.0; // the player's radius
+                const P c = world(s, e.vertex);
+                for (const P& p : keep) {
+                    EXPECT_FALSE(std::abs(p.x - c.x) < d && std::abs(p.y - c.y) < d)
+                        << "sector " << si << " object at " << c.x << "," << c.y;
+                }
+            }
+        }
+    }
+}
+
 bool has_wall_of(const Sector& s, std::uint16_t kind, std::uint16_t link) {
     return std::any_of(s.walls.begin(), s.walls.end(),
                        [&](const Wall& w) { return (w.type & 0xFF00) == kind && w.link == link; });

@@ -226,6 +226,31 @@ void LevelBuilder::add_wall_feature_anywhere(std::size_t index, Side preferred, 
     throw std::logic_error("synthetic room has no wall left for a feature");
 }
 
+std::vector<Rect> LevelBuilder::approach_zones(std::size_t index) const {
+    constexpr int depth = 220;
+    constexpr int flank = 60;
+    const Room& room = rooms_.at(index);
+    const Rect& r = room.rect;
+    std::vector<Rect> zones;
+    for (const Opening& o : room.openings) {
+        switch (o.side) {
+        case Side::West:
+            zones.push_back({r.x0, o.from - flank, r.x0 + depth, o.to + flank});
+            break;
+        case Side::East:
+            zones.push_back({r.x1 - depth, o.from - flank, r.x1, o.to + flank});
+            break;
+        case Side::South:
+            zones.push_back({o.from - flank, r.y0, o.to + flank, r.y0 + depth});
+            break;
+        case Side::North:
+            zones.push_back({o.from - flank, r.y1 - depth, o.to + flank, r.y1});
+            break;
+        }
+    }
+    return zones;
+}
+
 void LevelBuilder::add_entity(std::size_t index, int x, int y, std::uint16_t type,
                               std::uint16_t param1, std::uint16_t param2) {
     rooms_.at(index).entities.push_back({x, y, Entity{0, type, param1, param2}});

@@ -67,6 +67,10 @@ public:
     // An empty slot that generators may fill.
     void add_generator_slot();
 
+    // The floor in front of every door and wall feature of a room, where the player stands to
+    // open or use it.
+    std::vector<Rect> approach_zones(std::size_t room) const;
+
     Level& header() { return level_; }
 
     Level build() const;

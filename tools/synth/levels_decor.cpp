@@ -9,11 +9,12 @@ namespace korvalen::synth::detail {
 namespace {
 
 constexpr int max_solid_half = 100;
-constexpr int tries = 40;
+constexpr int tries = 80;
 
 bool clear_of(const std::vector<Keepout>& keepouts, int x, int y, int radius) {
-    return std::all_of(keepouts.begin(), keepouts.end(), [&](const Keepout& k) {
-        return std::max(std::abs(k.x - x), std::abs(k.y - y)) >= k.radius + radius + 40;
+    const int r = radius + 20;
+    return std::none_of(keepouts.begin(), keepouts.end(), [&](const Keepout& k) {
+        return x - r < k.x1 && k.x0 < x + r && y - r < k.y1 && k.y0 < y + r;
     });
 }
 
@@ -49,6 +50,14 @@ std::vector<std::uint16_t> prop_images(int bank) {
 
 } // namespace
 
+std::vector<Keepout> approach_keepouts(const LevelBuilder& builder, std::size_t room) {
+    std::vector<Keepout> keepouts;
+    for (const Rect& zone : builder.approach_zones(room)) {
+        keepouts.push_back({zone.x0, zone.y0, zone.x1, zone.y1});
+    }
+    return keepouts;
+}
+
 void decorate_room(LevelBuilder& builder, std::size_t room, int objet_bank, SplitMix64& rng,
                    std::vector<Keepout>& keepouts, int count) {
     const std::vector<std::uint16_t> images = prop_images(objet_bank);
@@ -65,7 +74,7 @@ void decorate_room(LevelBuilder& builder, std::size_t room, int objet_bank, Spli
             type |= object_mirrored;
         }
         builder.add_entity(room, spot->first, spot->second, type, 0, 0);
-        keepouts.push_back({spot->first, spot->second, std::max(half, 40)});
+        keepouts.push_back(Keepout::around(spot->first, spot->second, std::max(half, 40)));
     }
 }
 
@@ -88,7 +97,7 @@ void add_room_enemy(LevelBuilder& builder, std::size_t room, int mons_bank, Spli
     e.target_x = static_cast<std::uint16_t>(r.x0 + r.x1 - spot->first);
     e.target_y = static_cast<std::uint16_t>(r.y0 + r.y1 - spot->second);
     builder.add_enemy(room, spot->first, spot->second, e);
-    keepouts.push_back({spot->first, spot->second, 100});
+    keepouts.push_back(Keepout::around(spot->first, spot->second, 100));
 }
 
 } // namespace korvalen::synth::detail

@@ -157,18 +157,15 @@ void add_features(LevelBuilder& b, const LevelNeeds& needs, std::size_t level, S
 
 std::vector<Keepout> room_keepouts(const LevelBuilder& b, std::size_t room,
                                    const LevelNeeds& needs) {
-    const Rect& r = b.room(room);
-    const int cx = (r.x0 + r.x1) / 2;
-    const int cy = (r.y0 + r.y1) / 2;
-    std::vector<Keepout> k{{cx, r.y0, 260}, {cx, r.y1, 260}, {r.x0, cy, 260}, {r.x1, cy, 260}};
+    std::vector<Keepout> k = approach_keepouts(b, room);
     for (const CabinNeed& cabin : needs.cabins) {
         if (cabin.sector == room) {
-            k.push_back({b.world_x(room, cabin.x), b.world_y(room, cabin.y), 200});
+            k.push_back(Keepout::around(b.world_x(room, cabin.x), b.world_y(room, cabin.y), 200));
         }
     }
     for (const LevelPlace& p : needs.points) {
         if (p.sector == room) {
-            k.push_back({b.world_x(room, p.x), b.world_y(room, p.y), 200});
+            k.push_back(Keepout::around(b.world_x(room, p.x), b.world_y(room, p.y), 200));
         }
     }
     return k;
@@ -206,7 +203,7 @@ void populate(LevelBuilder& b, const LevelNeeds& needs, std::size_t level, Split
             const int x = (r.x0 + r.x1) / 2;
             const int y = (r.y0 + r.y1) / 2;
             b.add_entity(room, x, y, object_solid | generator_image(objet));
-            keepouts.push_back({x, y, 200});
+            keepouts.push_back(Keepout::around(x, y, 200));
         }
         const bool quiet = is_arrival_room(needs, room) || room == 0;
         if (!quiet && enemies_left > 0 && (rng.chance(50) || room + 1 == b.room_count())) {

@@ -31,13 +31,20 @@ LevelNeeds needs_for(std::size_t level_index);
 Level make_level1(std::uint64_t seed);
 Level make_grid_level(std::size_t level_index, std::uint64_t seed, const LevelNeeds& needs);
 
-// Decoration and enemies of one room, kept clear of doors, wall features and the points
-// given (world coordinates).
+// Decoration and enemies of one room, kept clear of these areas (world coordinates): door and
+// wall-feature approaches, arrival points, other objects.
 struct Keepout {
-    int x = 0;
-    int y = 0;
-    int radius = 0;
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    static Keepout around(int x, int y, int radius) {
+        return {x - radius, y - radius, x + radius, y + radius};
+    }
 };
+
+// The approaches of the room's doors and wall features.
+std::vector<Keepout> approach_keepouts(const LevelBuilder& builder, std::size_t room);
 
 void decorate_room(LevelBuilder& builder, std::size_t room, int objet_bank, SplitMix64& rng,
                    std::vector<Keepout>& keepouts, int count);

@@ -92,17 +92,12 @@ constexpr std::pair<int, int> enemy_spots[] = {
 
 std::vector<Keepout> room_keepouts(const LevelBuilder& b, std::size_t room) {
     const Rect& r = b.room(room);
-    // Door approaches sit on the middle of the walls; keep props off them and off the centre
-    // lines the player walks.
-    const int cx = (r.x0 + r.x1) / 2;
-    const int cy = (r.y0 + r.y1) / 2;
-    std::vector<Keepout> keepouts{{cx, r.y0, 260},
-                                  {cx, r.y1, 260},
-                                  {r.x0, cy, 260},
-                                  {r.x1, cy, 260},
-                                  {r.x0 + 300, r.y0 + 300, 160}};
+    std::vector<Keepout> keepouts = approach_keepouts(b, room);
+    if (room == arrival_hall || room == lift_cabin) {
+        keepouts.push_back(Keepout::around(r.x0 + 300, r.y0 + 300, 160));
+    }
     for (const auto& spot : enemy_spots) {
-        keepouts.push_back({spot.first, spot.second, 100});
+        keepouts.push_back(Keepout::around(spot.first, spot.second, 100));
     }
     return keepouts;
 }
@@ -130,10 +125,10 @@ void add_objects(LevelBuilder& b, SplitMix64& rng) {
     for (std::size_t room = 0; room < sector_count; ++room) {
         std::vector<Keepout> keepouts = room_keepouts(b, room);
         if (room == generator_room) {
-            keepouts.push_back({2200, 3000, 150});
+            keepouts.push_back(Keepout::around(2200, 3000, 150));
         }
         if (room != lift_cabin) {
-            decorate_room(b, room, 1, rng, keepouts, room == supply_room ? 4 : 2);
+            decorate_room(b, room, 1, rng, keepouts, room == supply_room ? 5 : 3);
         }
     }
 }
