@@ -2,6 +2,7 @@
 
 #include "platform/time.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 

@@ -21,16 +21,15 @@ SDL_Texture* live_texture(const Texture& texture) {
 }
 
 // Textures start with linear scaling, whatever SDL2's hint says.
-Texture::Impl* adopt(SDL_Texture* sdl, Renderer& renderer, PixelFormat format,
-                     std::unique_ptr<Texture::Impl>& impl) {
+std::unique_ptr<Texture::Impl> adopt(SDL_Texture* sdl, Renderer& renderer, PixelFormat format) {
     SDL_SetTextureScaleMode(sdl, SDL_ScaleModeLinear);
-    impl = std::make_unique<Texture::Impl>();
+    auto impl = std::make_unique<Texture::Impl>();
     impl->sdl = sdl;
     impl->renderer = renderer.impl()->sdl;
     impl->renderer_alive = renderer.impl()->alive;
     impl->format = format;
     SDL_QueryTexture(sdl, nullptr, nullptr, &impl->width, &impl->height);
-    return impl.get();
+    return impl;
 }
 
 } // namespace
@@ -48,9 +47,7 @@ Texture Texture::create(Renderer& renderer, PixelFormat format, TextureAccess ac
     if (sdl == nullptr) {
         return Texture();
     }
-    std::unique_ptr<Impl> impl;
-    adopt(sdl, renderer, format, impl);
-    return Texture(std::move(impl));
+    return Texture(adopt(sdl, renderer, format));
 }
 
 Texture Texture::from_surface(Renderer& renderer, const Surface& surface) {
@@ -66,9 +63,7 @@ Texture Texture::from_surface(Renderer& renderer, const Surface& surface) {
     if (sdl == nullptr) {
         return Texture();
     }
-    std::unique_ptr<Impl> impl;
-    adopt(sdl, renderer, surface.format(), impl);
-    return Texture(std::move(impl));
+    return Texture(adopt(sdl, renderer, surface.format()));
 }
 
 Texture::Texture() = default;
