@@ -1,0 +1,112 @@
+#include "render/wall_columns.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace korvalen {
+namespace {
+
+constexpr std::size_t column_grain = 64;
+constexpr int max_cached_texels = 256;
+
+std::uint32_t shaded(Rgb c, double s) {
+    return pack_rgb({static_cast<std::uint8_t>(static_cast<int>(c.r * s)),
+                     static_cast<std::uint8_t>(static_cast<int>(c.g * s)),
+                     static_cast<std::uint8_t>(static_cast<int>(c.b * s))});
+}
+
+bool usable(const Texture* texture) {
+    return texture != nullptr && texture->width > 0 && texture->height > 0 &&
+           texture->texels.size() ==
+               static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height);
+}
+
+int first_row(double edge, int height) {
+    return static_cast<int>(std::ceil(std::clamp(edge, 0.0, static_cast<double>(height)) - 0.5));
+}
+
+struct WallColumnPass {
+    const WorldView& view;
+    const WorldRenderParams& params;
+    std::uint32_t* framebuffer;
+    double* depth_row;
+    ColumnSpan* spans;
+
+    void draw_column(int i) const {
+        const WallHit hit = cast_ray(params.walls, params.door_faces, params.grid, {view.x, view.y},
+                                     column_ray(view, i));
+        if (!std::isfinite(hit.distance)) {
+            return;
+        }
+        const WallSpan span =
+            wall_span(view.height, view.focal, view.eye_z, view.wall_height, hit.distance);
+        const WallMaterial material = params.material
+                                          ? params.material(hit)
+                                          : WallMaterial{nullptr, 0, wall_class_color(hit.type)};
+        const double s = shade(std::max(hit.distance, 0.01));
+        const int y0 = first_row(span.top, view.height);
+        const int y1 = first_row(span.bottom, view.height);
+        std::uint32_t* out = framebuffer + i;
+        const auto stride = static_cast<std::size_t>(view.width);
+        if (usable(material.texture)) {
+            draw_textured(*material.texture, material.column, span, s, y0, y1, out, stride);
+        } else {
+            const std::uint32_t c = shaded(material.flat_color, s);
+            for (int y = y0; y < y1; ++y) {
+                out[static_cast<std::size_t>(y) * stride] = c;
+            }
+        }
+        if (depth_row != nullptr) {
+            depth_row[i] = hit.distance;
+        }
+        if (spans != nullptr) {
+            spans[i] = {y0, y1};
+        }
+    }
+
+    static void draw_textured(const Texture& texture, int column, const WallSpan& span, double s,
+                              int y0, int y1, std::uint32_t* out, std::size_t stride) {
+        const int th = texture.height;
+        column = std::clamp(column, 0, texture.width - 1);
+        const Rgb* texels = texture.texels.data() + column;
+        const double height = span.bottom - span.top;
+        const auto texel_row = [&](int y) {
+            const double r = (y + 0.5 - span.top) / height * th;
+            return std::clamp(static_cast<int>(r), 0, th - 1);
+        };
+        // Tall columns shade each texel once and only index afterwards.
+        if (y1 - y0 > th && th <= max_cached_texels) {
+            std::array<std::uint32_t, max_cached_texels> cache;
+            for (int r = 0; r < th; ++r) {
+                cache[static_cast<std::size_t>(r)] =
+                    shaded(texels[static_cast<std::size_t>(r) * texture.width], s);
+            }
+            for (int y = y0; y < y1; ++y) {
+                out[static_cast<std::size_t>(y) * stride] =
+                    cache[static_cast<std::size_t>(texel_row(y))];
+            }
+            return;
+        }
+        for (int y = y0; y < y1; ++y) {
+            out[static_cast<std::size_t>(y) * stride] =
+                shaded(texels[static_cast<std::size_t>(texel_row(y)) * texture.width], s);
+        }
+    }
+};
+
+} // namespace
+
+void draw_wall_columns(const WorldView& view, const WorldRenderParams& params,
+                       std::uint32_t* framebuffer, double* depth_row, ColumnSpan* spans,
+                       RenderWorkers* workers) {
+    const WallColumnPass pass{view, params, framebuffer, depth_row, spans};
+    parallel_for(workers, static_cast<std::size_t>(view.width), column_grain,
+                 [&](std::size_t begin, std::size_t end) {
+                     for (std::size_t i = begin; i < end; ++i) {
+                         pass.draw_column(static_cast<int>(i));
+                     }
+                 });
+}
+
+} // namespace korvalen
