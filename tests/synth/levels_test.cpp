@@ -291,7 +291,10 @@ TEST(SynthLevels, LevelOneHasItsLockedDoorAndItsCard) {
     EXPECT_TRUE(has_wall_of(level.sectors[level1::stores], wall_kind::compartment,
                             item_card_base + item_door_card + level1::locked_door_card_number));
     EXPECT_EQ(level.generator_sectors, std::vector<std::uint16_t>{level1::generator_room});
-    EXPECT_EQ(zone_code_value(zone_code_word(seed, 0)), level.zone_access_code);
+    EXPECT_EQ(zone_code_value(zone_code_word(0)), level.zone_access_code);
+    // The keypad sums (letter - 'A') << position and keeps 8 bits.
+    EXPECT_EQ(zone_code_value("AAAAAA"), 0);
+    EXPECT_EQ(zone_code_value("LLLLLL"), (11 * 63) & 0xFF);
 }
 
 } // namespace

@@ -45,13 +45,23 @@ void ship(Canvas& c, int x, int y, int s) {
     c.disc(x - 7 * s, y, std::max(s, 1), pal::shade(pal::cyan, 28));
 }
 
+// A corridor in one-point perspective: nested frames getting darker towards the far end,
+// the edges joined, lamps along the ceiling.
 void corridor(Canvas& c, std::uint8_t ramp) {
-    c.fill(pal::shade(ramp, 3));
+    c.fill(pal::shade(ramp, 12));
     for (int i = 0; i < 8; ++i) {
         const int inset = i * 18;
-        c.frame(inset, inset * 6 / 10, sw - 2 * inset, sh - 2 * inset * 6 / 10,
-                pal::shade(ramp, 8 + 2 * i));
+        const int vy = inset * 6 / 10;
+        c.rect(inset, vy, sw - 2 * inset, sh - 2 * vy, pal::shade(ramp, 12 - i));
+        c.frame(inset, vy, sw - 2 * inset, sh - 2 * vy, pal::shade(ramp, 18 - i));
+        c.rect(sw / 2 - 12 + i, vy + 2, 24 - 2 * i, 2, pal::shade(pal::cyan, 28 - 2 * i));
     }
+    const int in = 7 * 18;
+    const int iy = in * 6 / 10;
+    c.line(0, 0, in, iy, pal::shade(ramp, 20));
+    c.line(sw - 1, 0, sw - in, iy, pal::shade(ramp, 20));
+    c.line(0, sh - 1, in, sh - iy, pal::shade(ramp, 20));
+    c.line(sw - 1, sh - 1, sw - in, sh - iy, pal::shade(ramp, 20));
     c.rect(150, 95, 20, 10, pal::shade(pal::amber, 26));
 }
 

@@ -52,8 +52,8 @@ std::uint16_t elevator_access_for_level(std::size_t level_index) {
     return best;
 }
 
-std::string zone_code_word(std::uint64_t seed, std::size_t level_index) {
-    SplitMix64 rng = SplitMix64(seed).fork(0x20E + level_index);
+std::string zone_code_word(std::size_t level_index) {
+    SplitMix64 rng = SplitMix64(0x20E).fork(level_index);
     std::string word;
     for (int i = 0; i < 6; ++i) {
         word.push_back(static_cast<char>('A' + rng.range(0, 11)));
@@ -109,7 +109,7 @@ std::vector<Level> make_levels(std::uint64_t seed) {
     }
     for (std::size_t i = 0; i < levels.size(); ++i) {
         levels[i].index = static_cast<std::uint32_t>(i);
-        levels[i].zone_access_code = zone_code_value(zone_code_word(seed, i));
+        levels[i].zone_access_code = zone_code_value(zone_code_word(i));
         levels[i].zone_code_list = {static_cast<std::uint16_t>(i)};
     }
     levels[0].player_start = level1_player_start;

@@ -17,8 +17,8 @@ namespace korvalen::synth {
 std::vector<Level> make_levels(std::uint64_t seed);
 
 // The six letters (A..L) that open the zone keypad of a level, and their keypad value
-// (sum of (letter - 'A') << position, kept to 8 bits).
-std::string zone_code_word(std::uint64_t seed, std::size_t level_index);
+// (sum of (letter - 'A') << position, kept to 8 bits). Fixed, like game data, whatever the seed.
+std::string zone_code_word(std::size_t level_index);
 std::uint16_t zone_code_value(std::string_view word);
 
 // Bank numbers of a level.
