@@ -31,16 +31,19 @@ std::uint16_t level_mons_bank(std::size_t level_index);
 // holds a sector of that level (9, every destination, from level 23 on).
 std::uint16_t elevator_access_for_level(std::size_t level_index);
 
-// Level 1 (index 0): what lies where.
+// Level 1 (index 0): what lies where (world coordinates, one sector per room).
 //
-//   y 2600 +------+------+------+
-//          |  5   |  6   |  7   |          5 armoury, 6 generator room, 7 stores (door card)
+//   y 3400 +------+------+------+
+//          |  5   |  6   |  7   |             5 armoury, 6 generator room, 7 stores
+//   y 2600 +------+------+------+------+
+//          |  1   |  2   |  3   |  8   |      1 hub, 2 control room, 3 patrol hall, 8 security
 //   y 1800 +------+------+------+------+
-//          |  1   |  2   |  3   |  8   |   1 hub, 2 control room, 3 patrol hall, 8 security
-//   y 1000 +------+------+------+------+
-//          |  0   |  4   |             |  9   0 arrival hall, 4 supply room, 9 lift cabin
-//   y  200                 (3400..4200 x 1000..1800)
+//          |  0   |  4   |      |  9   |      0 arrival hall, 4 supply room, 9 lift cabin
+//   y 1000 +------+------+      +------+
 //        x 1000   1800   2600   3400   4200
+//
+// Doors: 0-1 (straight ahead of the start), 0-4, 1-2, 2-3, 1-5, 5-6, 6-7, 2-6, 3-8, and the
+// locked door 8-9.
 namespace level1 {
 inline constexpr std::uint32_t arrival_hall = 0;
 inline constexpr std::uint32_t hub = 1;
