@@ -164,8 +164,16 @@ struct SectorScope {
     std::size_t polygon_count = 0;
 };
 
+std::string polygon_name(const std::string& sector_name, std::size_t i) {
+    const std::string number = std::to_string(i);
+    std::string name;
+    name.reserve(sector_name.size() + 9 + number.size());
+    name.append(sector_name).append(" polygon ").append(number);
+    return name;
+}
+
 Polygon parse_polygon(const SectorScope& s, std::size_t i, std::size_t start, std::size_t end) {
-    SectionReader r(s.level.bytes, start, end, s.name + " polygon " + std::to_string(i));
+    SectionReader r(s.level.bytes, start, end, polygon_name(s.name, i));
     Polygon polygon;
     const std::size_t count = r.u16();
     r.require(2 * count + 4);

@@ -13,10 +13,8 @@ SectionReader::SectionReader(std::span<const std::uint8_t> bytes, std::size_t st
     }
 }
 
-void SectionReader::require(std::size_t n) const {
-    if (n > end_ - pos_) {
-        fail("truncated data at byte " + std::to_string(pos_));
-    }
+void SectionReader::fail_truncated() const {
+    fail("truncated data at byte " + std::to_string(pos_));
 }
 
 void SectionReader::skip(std::size_t n) {
@@ -27,13 +25,6 @@ void SectionReader::skip(std::size_t n) {
 std::uint8_t SectionReader::u8() {
     require(1);
     return bytes_[pos_++];
-}
-
-std::uint16_t SectionReader::u16() {
-    require(2);
-    const auto value = static_cast<std::uint16_t>(bytes_[pos_] | (bytes_[pos_ + 1] << 8));
-    pos_ += 2;
-    return value;
 }
 
 std::uint32_t SectionReader::u32() {

@@ -17,10 +17,19 @@ public:
                   std::string name);
 
     std::uint8_t u8();
-    std::uint16_t u16();
+    std::uint16_t u16() {
+        require(2);
+        const auto value = static_cast<std::uint16_t>(bytes_[pos_] | (bytes_[pos_ + 1] << 8));
+        pos_ += 2;
+        return value;
+    }
     std::uint32_t u32();
     // Fails unless n more bytes lie before the end; call before sizing anything from a count.
-    void require(std::size_t n) const;
+    void require(std::size_t n) const {
+        if (n > end_ - pos_) {
+            fail_truncated();
+        }
+    }
     void skip(std::size_t n);
 
     std::size_t position() const { return pos_; }
@@ -33,6 +42,8 @@ public:
     [[noreturn]] void fail(const std::string& what) const;
 
 private:
+    [[noreturn]] void fail_truncated() const;
+
     std::span<const std::uint8_t> bytes_;
     std::size_t start_;
     std::size_t end_;
