@@ -2,6 +2,7 @@
 
 #include "actors/monster_bank.hpp"
 #include "formats/dss.hpp"
+#include "formats/exe_text.hpp"
 #include "formats/level_file.hpp"
 #include "formats/texture_bank.hpp"
 
@@ -79,23 +80,7 @@ void check_data_folder(const fs::path& install_dir, const fs::path& data_dir) {
 
 void check_exe(const fs::path& install_dir) {
     require_resource(install_dir, "KORVALEN.EXE");
-    const fs::path exe = install_dir / "KORVALEN.EXE";
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(exe, error);
-    if (error || size < min_exe_size) {
-        throw Invalid{"KORVALEN.EXE is too small for the original introduction text"};
-    }
-    std::ifstream file(exe, std::ios::binary);
-    for (const ExeTextBlock& block : exe_text_blocks) {
-        std::string text(block.length + 1, '\0');
-        file.seekg(static_cast<std::streamoff>(block.offset));
-        const bool read = static_cast<bool>(
-            file.read(text.data(), static_cast<std::streamsize>(block.length + 1)));
-        const bool no_zero = text.find('\0') == block.length;
-        if (!read || !no_zero) {
-            throw Invalid{"KORVALEN.EXE lacks compatible original introduction or shuttle text"};
-        }
-    }
+    check_exe_text_blocks(install_dir / "KORVALEN.EXE");
 }
 
 void check_level_banks(const fs::path& lab_path, const fs::path& data_dir,

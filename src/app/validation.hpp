@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,20 +9,6 @@ namespace korvalen {
 
 // Every file start-up guarantees for later screens, cinematics and level changes.
 extern const std::array<std::string_view, 96> required_files;
-
-struct ExeTextBlock {
-    std::size_t offset;
-    std::size_t length;
-};
-inline constexpr std::array<ExeTextBlock, 6> exe_text_blocks{{
-    {145670, 350},
-    {146024, 316},
-    {142892, 178},
-    {143071, 197},
-    {143269, 197},
-    {143467, 214},
-}};
-inline constexpr std::uintmax_t min_exe_size = 146'352;
 
 // Usable: not a symbolic link, a regular file, readable, at least one byte. Otherwise sets
 // `error` to "Missing or unreadable original resource: <path>".

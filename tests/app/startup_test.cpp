@@ -1,0 +1,193 @@
+#include "formats/texture_bank.hpp"
+#include "support/installation.hpp"
+#include "support/process.hpp"
+#include "support/temp_dir.hpp"
+#include "synth/dss_writer.hpp"
+
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace korvalen {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+
+void replace_file(const fs::path& path, const std::string& bytes) {
+    fs::remove(path);
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Runs the game headless on `lab`, with a private HOME so nothing of the user's is touched.
+ProcessResult run_game(const std::vector<std::string>& args, const fs::path& home,
+                       std::map<std::string, std::string> env = {}) {
+    env["HOME"] = home.string();
+    env["XDG_DATA_HOME"] = (home / ".local" / "share").string();
+    env["SDL_VIDEODRIVER"] = "dummy";
+    env["SDL_AUDIODRIVER"] = "dummy";
+    return run_process(korvalen_executable(), args, env);
+}
+
+std::string invalid_text(const fs::path& lab, const std::string& error) {
+    return "The original In Korvalen installation at:\n" + lab.string() + "\nis invalid:\n" + error;
+}
+
+TEST(Startup, GeneratedInstallationPassesAndPrintsTheSummary) {
+    TempDir home;
+    const fs::path lab = shared_installation() / "GAME.LAB";
+    const ProcessResult result = run_game({lab.string()}, home.path());
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out.rfind("Player vitals: original initial health=1000, oxygen=288000; 160 "
+                               "nominal ticks/second during active 3D simulation.\n",
+                               0),
+              0u)
+        << result.out;
+    EXPECT_NE(result.out.find("GAME.LAB: 30 levels\n"), std::string::npos);
+    EXPECT_NE(result.out.find("Initial camera: x="), std::string::npos);
+    EXPECT_NE(result.out.find("Entity sectors use zero-based indices.\n"), std::string::npos);
+}
+
+TEST(Startup, BrokenInstallationsStopWithTheExactReason) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& root)> damage;
+        std::function<std::string(const fs::path& root)> error;
+    };
+    const auto data = [](const fs::path& root) { return root / "DATA"; };
+    const std::vector<Case> cases = {
+        {"truncated level file", [](const fs::path& root) { replace_file(root / "GAME.LAB", "x"); },
+         [](const fs::path&) { return std::string("Header: truncated data at byte 0"); }},
+        {"DATA is a file",
+         [&](const fs::path& root) {
+             fs::remove_all(data(root));
+             replace_file(data(root), "x");
+         },
+         [](const fs::path& root) { return "Missing DATA directory beside " + root.string(); }},
+        {"DATA is a link to a folder",
+         [&](const fs::path& root) {
+             fs::rename(data(root), root / "REAL");
+             fs::create_directory_symlink(root / "REAL", data(root));
+         },
+         [](const fs::path& root) { return "Missing DATA directory beside " + root.string(); }},
+        {"29 effects",
+         [&](const fs::path& root) {
+             auto effects = synth::sample_effect_bank();
+             effects.pop_back();
+             fs::remove(data(root) / "BANK.DSS");
+             synth::save_dss_bank(data(root) / "BANK.DSS", effects);
+         },
+         [](const fs::path&) { return std::string("BANK.DSS does not contain 30 effects"); }},
+        {"empty MAP.SPR", [&](const fs::path& root) { replace_file(data(root) / "MAP.SPR", ""); },
+         [&](const fs::path& root) {
+             return "Missing or unreadable original resource: " + (data(root) / "MAP.SPR").string();
+         }},
+        {"weapon bank 3 missing",
+         [&](const fs::path& root) { fs::remove(data(root) / "ARME3.SPR"); },
+         [&](const fs::path& root) {
+             return "Missing or unreadable original resource: " +
+                    (data(root) / "ARME3.SPR").string();
+         }},
+        {"executable one byte short",
+         [](const fs::path& root) {
+             std::string exe = read_file(root / "KORVALEN.EXE");
+             exe.resize(146351);
+             replace_file(root / "KORVALEN.EXE", exe);
+         },
+         [](const fs::path&) {
+             return std::string("KORVALEN.EXE is too small for the original introduction text");
+         }},
+        {"zero inside a text block",
+         [](const fs::path& root) {
+             std::string exe = read_file(root / "KORVALEN.EXE");
+             exe[142892 + 10] = '\0';
+             replace_file(root / "KORVALEN.EXE", exe);
+         },
+         [](const fs::path&) {
+             return std::string(
+                 "KORVALEN.EXE lacks compatible original introduction or shuttle text");
+         }},
+        {"wall bank of the wrong size",
+         [&](const fs::path& root) { replace_file(data(root) / "DALLE1.DAL", "short"); },
+         [&](const fs::path& root) {
+             return "Unsupported size for " + (data(root) / "DALLE1.DAL").string() + "; expected " +
+                    std::to_string(wall_bank_bytes(1)) + " bytes";
+         }},
+        {"mask file of the wrong size",
+         [&](const fs::path& root) { replace_file(data(root) / "MONS1.SPT", "1234567"); },
+         [](const fs::path&) {
+             return std::string("Level 1 MONS load failed: Invalid monster bank: MONS1");
+         }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path root = dir.path() / "install";
+        copy_installation(shared_installation(), root);
+        c.damage(root);
+        const ProcessResult result = run_game({(root / "GAME.LAB").string()}, dir.path());
+        EXPECT_EQ(result.exit_code, 1) << c.name;
+        const std::string expected = invalid_text(root / "GAME.LAB", c.error(root));
+        EXPECT_NE(result.err.find(expected), std::string::npos)
+            << c.name << "\nexpected: " << expected << "\nlog: " << result.err;
+    }
+}
+
+TEST(Startup, NothingBesideTheExecutableAsksForTheOriginalFiles) {
+    TempDir dir;
+    const fs::path copy = dir.path() / "korvalen";
+    fs::copy_file(korvalen_executable(), copy);
+    const ProcessResult result = run_process(copy.string(), {},
+                                             {{"HOME", dir.path().string()},
+                                              {"SDL_VIDEODRIVER", "dummy"},
+                                              {"SDL_AUDIODRIVER", "dummy"}});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(
+        result.err.find("Korvalen RE requires the original In Korvalen files.\nPlace GAME.LAB "
+                        "and KORVALEN.EXE beside the executable or in a subfolder, with "
+                        "their original DATA folder beside GAME.LAB.\nFor a macOS .app, the "
+                        "same layout is accepted beside the .app."),
+        std::string::npos)
+        << result.err;
+}
+
+TEST(Startup, FindsTheInstallationInASubfolderOfTheExecutable) {
+    TempDir dir;
+    fs::copy_file(korvalen_executable(), dir.path() / "korvalen");
+    copy_installation(shared_installation(), dir.path() / "games" / "korvalen");
+    const ProcessResult result = run_process((dir.path() / "korvalen").string(), {},
+                                             {{"HOME", dir.path().string()},
+                                              {"SDL_VIDEODRIVER", "dummy"},
+                                              {"SDL_AUDIODRIVER", "dummy"}});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.err.find("Original data search base: " + dir.path().string() + "/"),
+              std::string::npos)
+        << result.err;
+}
+
+TEST(Startup, DiagnosticsFileOnlyWithATraceVariableAndTruncatedEachRun) {
+    TempDir home;
+    const fs::path lab = shared_installation() / "GAME.LAB";
+    const fs::path log = home.path() / ".local" / "share" / "Korvalen RE" / "Korvalen RE" /
+                         "korvalen-diagnostics.log";
+    run_game({lab.string()}, home.path());
+    EXPECT_FALSE(fs::exists(log));
+
+    for (int run = 0; run < 2; ++run) {
+        run_game({lab.string()}, home.path(), {{"KORVALEN_SURGE_TRACE", ""}});
+        const std::string text = read_file(log);
+        const std::string line = " Diagnostics file: " + log.string() + "\n";
+        ASSERT_NE(text.find(line), std::string::npos) << text;
+        EXPECT_EQ(text.find(line), text.rfind(line)) << "the file is truncated on each run";
+        EXPECT_GT(std::stoull(text.substr(0, text.find(' '))), 0u);
+    }
+}
+
+} // namespace
+} // namespace korvalen
