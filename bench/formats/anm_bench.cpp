@@ -1,5 +1,7 @@
 #include "formats/anm.hpp"
+#include "formats/lzss.hpp"
 #include "synth/anm_writer.hpp"
+#include "synth/lzss_encoder.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -82,6 +84,18 @@ void BM_AnmDecodePanning(benchmark::State& state) {
     decode(state, panning());
 }
 
+// The packed-stream decoder alone, into a reused image: no allocation, no page faults.
+void BM_LzssDecodeFrame(benchmark::State& state) {
+    const Bytes block = korvalen::synth::lzss_encode(panning().back());
+    Bytes image(korvalen::anm_frame_size);
+    for (auto _ : state) {
+        korvalen::LzssReader reader(block);
+        benchmark::DoNotOptimize(reader.read(image));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(image.size()));
+}
+
 void BM_AnmEncodePanning(benchmark::State& state) {
     const std::vector<Bytes> frames = panning();
     const Bytes palette = bench_palette();
@@ -95,6 +109,7 @@ void BM_AnmEncodePanning(benchmark::State& state) {
 
 BENCHMARK(BM_AnmDecodeMovingObjects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnmDecodePanning)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzssDecodeFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnmEncodePanning)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -26,16 +26,18 @@ public:
     std::size_t read(std::span<std::uint8_t> out);
 
 private:
-    std::size_t copy_pending(std::uint8_t* out, std::size_t wanted);
+    struct State {
+        std::size_t next = 0;
+        std::size_t write = lzss_start;
+        std::size_t source = 0;
+        std::size_t pending = 0;
+        unsigned flags = 0;
+        unsigned mask = 0;
+    };
 
     std::span<const std::uint8_t> block_;
-    std::size_t next_ = 0;
     std::array<std::uint8_t, lzss_window_size> window_;
-    std::size_t write_ = lzss_start;
-    std::size_t source_ = 0;
-    std::size_t pending_ = 0;
-    unsigned flags_ = 0;
-    unsigned mask_ = 0;
+    State state_;
 };
 
 } // namespace korvalen
