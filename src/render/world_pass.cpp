@@ -1,8 +1,8 @@
 #include "render/world_pass.hpp"
 
 #include "render/floor_ceiling.hpp"
+#include "render/sprite_pass.hpp"
 #include "render/wall_columns.hpp"
-#include "render/world_sprites.hpp"
 
 #include <algorithm>
 #include <cmath>
