@@ -1,0 +1,65 @@
+// Writes the seed corpus of every fuzz target: korvalen-fuzz-seeds OUTDIR
+// Each target gets OUTDIR/<target>/seed-<n> from the writers of its format.
+
+#include "synth/anm_writer.hpp"
+#include "synth/dss_writer.hpp"
+#include "synth/exe_writer.hpp"
+#include "synth/font_writer.hpp"
+#include "synth/level_writer.hpp"
+#include "synth/palette_writer.hpp"
+#include "synth/spr_writer.hpp"
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Seeds = std::vector<std::vector<std::uint8_t>>;
+
+void write_seeds(const fs::path& dir, const Seeds& seeds) {
+    fs::create_directories(dir);
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        std::ofstream file(dir / ("seed-" + std::to_string(i)), std::ios::binary);
+        file.write(reinterpret_cast<const char*>(seeds[i].data()),
+                   static_cast<std::streamsize>(seeds[i].size()));
+        if (!file) {
+            throw std::runtime_error("Cannot write " + (dir / std::to_string(i)).string());
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "Usage: " << argv[0] << " OUTDIR\n";
+        return 1;
+    }
+    using namespace korvalen::synth;
+    const std::vector<std::pair<const char*, Seeds>> targets = {
+        {"anm", anm_fuzz_seeds()},
+        {"dss_bank", dss_bank_fuzz_seeds()},
+        {"dss_record", dss_record_fuzz_seeds()},
+        {"exe_text", exe_text_fuzz_seeds()},
+        {"interface_font", font_fuzz_seeds()},
+        {"level", level_fuzz_seeds()},
+        {"palette", palette_fuzz_seeds()},
+        {"spr", spr_fuzz_seeds()},
+    };
+    try {
+        for (const auto& [name, seeds] : targets) {
+            write_seeds(fs::path(argv[1]) / name, seeds);
+        }
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
