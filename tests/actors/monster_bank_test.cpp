@@ -1,3 +1,4 @@
+#include "actors/enemy_report.hpp"
 #include "actors/monster_bank.hpp"
 #include "support/temp_dir.hpp"
 #include "synth/palette_writer.hpp"
@@ -55,6 +56,16 @@ EnemyRecord enemy(std::uint16_t hit_points, std::uint16_t image, std::uint16_t x
     return record;
 }
 
+EnemyRecord with_sector(EnemyRecord record, std::uint16_t sector) {
+    record.sector = sector;
+    return record;
+}
+
+Level with_palette(Level level, std::uint16_t palette) {
+    level.pal_bank = palette;
+    return level;
+}
+
 std::string load_error(const std::function<void()>& load) {
     try {
         load();
@@ -86,6 +97,10 @@ TEST(MonsterBank, LoadErrors) {
         {"19 images in bank 1", level_with(1, {}),
          "Invalid native monster action/effect image count"},
         {"frame outside bank", level_with(6, {enemy(5, 16)}), "Invalid monster frame: MONS6"},
+        {"enemy in a missing sector", level_with(6, {with_sector(enemy(5, 1), 2)}),
+         "Invalid enemy sector"},
+        {"palette errors pass through", with_palette(level_with(6, {}), 9),
+         "Cannot open " + (dir.path() / "PAL9.PAL").string()},
     };
     for (const Case& c : cases) {
         EnemyBank bank;
@@ -117,6 +132,32 @@ TEST(MonsterBank, SceneSkipsEmptySlotsAndScalesByImageZero) {
     EXPECT_EQ(load_error([&] { rebuild_enemy_scene(bank); }),
               "Invalid monster scene frame: MONS6 enemy=1 image=40 total=16 state=0 phase=0 "
               "sprite=40");
+}
+
+TEST(MonsterBank, ResourcesOver64MiBAreRefused) {
+    TempDir dir;
+    const fs::path big = dir.path() / "MONS1.SPR";
+    std::ofstream(big).put('x');
+    fs::resize_file(big, 67'108'865); // sparse: costs no disk
+    EXPECT_EQ(load_error([&] { read_monster_resource(big); }),
+              "Cannot read monster resource: " + big.string());
+}
+
+TEST(MonsterBank, StartUpLines) {
+    TempDir dir;
+    save_pal(dir.path() / "PAL2.PAL", ramp_palette());
+    write_bank(dir.path(), 6, 16, 8 * 16);
+    EnemyBank bank;
+    load_monster_bank(bank, level_with(6, {enemy(enemy_empty_slot, 0), enemy(7, 1), enemy(3, 2)}),
+                      dir.path());
+    EXPECT_EQ(enemy_summary_line(bank), "MONS1: 3 original enemies.\n");
+    EXPECT_EQ(enemy_load_log_line(bank), "MONS load: bank=6 records=3 images=16 instances=2");
+    const EnemyLoadFailure failure = enemy_load_failure("Unsupported monster bank ID");
+    EXPECT_EQ(failure.error_line, "Enemies unavailable: Unsupported monster bank ID\n");
+    EXPECT_EQ(failure.log_line, "MONS load failed: Unsupported monster bank ID");
+    EXPECT_EQ(failure.box_title, "Korvalen RE: enemies unavailable");
+    EXPECT_EQ(failure.box_text,
+              "Enemy resources could not be loaded:\nUnsupported monster bank ID");
 }
 
 } // namespace

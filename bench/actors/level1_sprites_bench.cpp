@@ -1,0 +1,105 @@
+// The world pass of generated level 1 at 1920 x 1080 (the 16:9 field of view), with its objects
+// and enemies as sprite layers and without them: what the sprite pass adds to a frame.
+
+#include "actors/level1_view.hpp"
+#include "render/sprite_pass.hpp"
+#include "synth/installation.hpp"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <thread>
+#include <unistd.h>
+
+namespace korvalen {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int frame_width = 1920;
+constexpr int frame_height = 1080;
+// 16:9 layouts draw 427 native columns; the field of view follows.
+constexpr double reference_width = frame_width * 320.0 / 427.0;
+
+actors_test::Level1View& level1() {
+    static const fs::path folder = [] {
+        const fs::path path =
+            fs::temp_directory_path() / ("korvalen-bench-install-" + std::to_string(::getpid()));
+        synth::write_installation(path, 1);
+        return path;
+    }();
+    static actors_test::Level1View view(folder);
+    static const bool cleaned = [] {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        return true;
+    }();
+    (void)cleaned;
+    return view;
+}
+
+Camera camera_at(double x, double y, double degrees) {
+    Camera camera;
+    camera.x = x;
+    camera.y = y;
+    camera.angle = degrees * std::numbers::pi / 180.0;
+    return camera;
+}
+
+// 0: the patrol hall with both its enemies and its props in sight. 1: the south-west corner
+// of the arrival hall looking across the level, so that every object and enemy lies inside the
+// field of view (most of them behind walls).
+Camera camera_for(int scene) {
+    return scene == 0 ? camera_at(3350, 2550, -135) : camera_at(1010, 1010, 45);
+}
+
+RenderWorkers* pool() {
+    static const std::unique_ptr<RenderWorkers> workers = [] {
+        const unsigned n = render_thread_count(std::thread::hardware_concurrency());
+        return n > 1 ? std::make_unique<RenderWorkers>(n) : nullptr;
+    }();
+    return workers.get();
+}
+
+std::size_t sprites_in_view(actors_test::Level1View& level, const Camera& camera) {
+    const WorldView view = make_world_view(camera, frame_width, frame_height, reference_width);
+    std::size_t count = 0;
+    const auto count_layer = [&](const std::vector<Sprite>& bank,
+                                 const std::vector<SceneSprite>& sprites) {
+        for (const SceneSprite& s : sprites) {
+            if (s.image < bank.size()) {
+                const SpriteProjection p = project_sprite(s, bank[s.image], view);
+                count += p.valid && !sprite_box(p, view.width, view.height).empty() ? 1 : 0;
+            }
+        }
+    };
+    count_layer(level.objects().sprites, level.objects().instances);
+    count_layer(level.enemies().sprites, level.enemies().scene);
+    return count;
+}
+
+void BM_Level1WorldPass(benchmark::State& state) {
+    actors_test::Level1View& level = level1();
+    const Camera camera = camera_for(static_cast<int>(state.range(0)));
+    const bool sprites = state.range(1) != 0;
+    std::vector<std::uint32_t> framebuffer;
+    DepthSet depth;
+    for (auto _ : state) {
+        const bool ok = level.render(camera, frame_width, frame_height, sprites, framebuffer, depth,
+                                     pool(), reference_width);
+        benchmark::DoNotOptimize(ok);
+        benchmark::DoNotOptimize(framebuffer.data());
+    }
+    state.counters["sprites_in_view"] = static_cast<double>(sprites_in_view(level, camera));
+    state.counters["sprites_total"] =
+        static_cast<double>(level.objects().instances.size() + level.enemies().scene.size());
+    state.counters["threads"] = pool() ? pool()->thread_count() : 1;
+}
+BENCHMARK(BM_Level1WorldPass)
+    ->ArgNames({"scene", "sprites"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace korvalen

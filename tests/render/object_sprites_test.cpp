@@ -1,0 +1,329 @@
+#include "render/object_sprites.hpp"
+#include "support/temp_dir.hpp"
+#include "synth/content_catalog.hpp"
+#include "synth/content_objects.hpp"
+#include "synth/palette_writer.hpp"
+#include "synth/spr_writer.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace korvalen {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+std::string error_of(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+void write_bank(const fs::path& dir, int bank, const std::vector<SprImage>& images) {
+    synth::save_spr(dir / ("OBJET" + std::to_string(bank) + ".SPR"), images);
+}
+
+// Sector 0 at (1000, 2000) with two vertices; sector 1 at (0, 0) with one.
+Level object_level(int bank, std::vector<Entity> first, std::vector<Entity> second = {}) {
+    Level level;
+    level.pal_bank = 1;
+    level.objet_bank = static_cast<std::uint16_t>(bank);
+    Sector a;
+    a.origin_x = 1000;
+    a.origin_y = 2000;
+    a.vertices = {{10, 20}, {30, 40}};
+    a.entities = std::move(first);
+    Sector b;
+    b.vertices = {{5, 6}};
+    b.entities = std::move(second);
+    level.sectors = {a, b};
+    return level;
+}
+
+class ObjectSprites : public ::testing::Test {
+protected:
+    ObjectSprites() { synth::save_pal(dir_.path() / "PAL1.PAL", synth::ramp_palette()); }
+
+    ObjectSet load(int bank, const Level& level) {
+        write_bank(dir_.path(), bank, synth::object_bank_images(bank));
+        ObjectSet set;
+        load_objects(set, level, dir_.path());
+        return set;
+    }
+
+    TempDir dir_;
+};
+
+TEST(ObjectHeights, FollowTheBankTable) {
+    for (int bank = 1; bank <= 10; ++bank) {
+        const auto heights = synth::objet_heights(bank);
+        for (std::size_t i = 0; i < heights.size() + 2; ++i) {
+            const std::optional<double> h = object_height(bank, i);
+            if (i < heights.size() && heights[i] != 0) {
+                EXPECT_EQ(h, heights[i]) << bank << "/" << i;
+            } else {
+                EXPECT_FALSE(h) << bank << "/" << i;
+            }
+        }
+    }
+    EXPECT_FALSE(object_height(0, 0));
+    EXPECT_FALSE(object_height(11, 0));
+    EXPECT_EQ(object_height(1, 3), 50.0);
+    EXPECT_FALSE(object_height(4, 22)) << "height 0 counts as none";
+}
+
+TEST_F(ObjectSprites, ObjectEntitiesBecomeInstances) {
+    const Level level = object_level(1,
+                                     {
+                                         {1, 0x4203, 50, 7}, // mirrored image 3
+                                         {0, 0x1003, 0, 0},  // a solid-obstacle class
+                                         {0, 0x6003, 0, 0},  // another class
+                                         {0, 0x4016, 0, 0},  // image 22: no height in bank 1
+                                         {2, 0x4003, 0, 0},  // no vertex 2
+                                         {0, 0x40FF, 0, 0},  // no image 255
+                                         {0, 0x5103, 12, 9}, // upside down
+                                     },
+                                     {{0, 0x4000, 0, 3}});
+    const ObjectSet set = load(1, level);
+    EXPECT_EQ(set.bank, 1);
+    EXPECT_TRUE(set.animated);
+    EXPECT_EQ(set.skipped, 5u);
+    ASSERT_EQ(set.instances.size(), 3u);
+    ASSERT_EQ(set.sources.size(), 3u);
+
+    const SceneSprite& mirrored = set.instances[0];
+    EXPECT_EQ(mirrored.x, 1030);
+    EXPECT_EQ(mirrored.y, 2040);
+    EXPECT_EQ(mirrored.z, 50);
+    EXPECT_EQ(mirrored.scale, 50);
+    EXPECT_EQ(mirrored.image, 3u);
+    EXPECT_TRUE(mirrored.mirrored);
+    EXPECT_FALSE(mirrored.upside_down);
+    EXPECT_FALSE(mirrored.wall_mounted || mirrored.overlay);
+    EXPECT_EQ(set.sources[0].sector, 0u);
+    EXPECT_EQ(set.sources[0].entity, 0u);
+    EXPECT_EQ(set.sources[0].type, 0x4203);
+    EXPECT_EQ(set.sources[0].param2, 7);
+
+    EXPECT_TRUE(set.instances[1].upside_down);
+    EXPECT_FALSE(set.instances[1].mirrored);
+    EXPECT_EQ(set.sources[1].entity, 6u);
+    EXPECT_EQ(set.instances[2].x, 5);
+    EXPECT_EQ(set.instances[2].scale, 100);
+    EXPECT_EQ(set.sources[2].sector, 1u);
+
+    EXPECT_EQ(object_summary_line(set), "OBJET sprites: " + std::to_string(set.sprites.size()) +
+                                            " images, 3 instances, 5 unsupported records.\n");
+}
+
+TEST_F(ObjectSprites, PickedUpInstancesAreFoundByTheirEntity) {
+    ObjectSet set = load(1, object_level(1, {{0, 0x4000, 0, 0}, {1, 0x4001, 0, 0}}));
+    const std::optional<std::size_t> second = find_object_instance(set, 0, 1);
+    ASSERT_EQ(second, 1u);
+    EXPECT_FALSE(find_object_instance(set, 1, 0));
+    remove_object_instance(set, 0);
+    EXPECT_EQ(find_object_instance(set, 0, 1), 0u);
+    EXPECT_FALSE(find_object_instance(set, 0, 0));
+    EXPECT_EQ(set.sources.size(), set.instances.size());
+}
+
+TEST_F(ObjectSprites, LoadErrorsLeaveTheSetAsItWas) {
+    std::vector<SprImage> few = synth::object_bank_images(1);
+    few.resize(20);
+    std::vector<SprImage> small_target = synth::object_bank_images(1);
+    small_target[15] = synth::counting_image(4, 4, 1);
+    struct Case {
+        const char* name;
+        std::vector<SprImage> images;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"missing pasted image", few, "Invalid original OBJET animation image"},
+        {"pasted image too large", small_target, "Invalid original OBJET composition bounds"},
+    };
+    for (const Case& c : cases) {
+        write_bank(dir_.path(), 1, c.images);
+        ObjectSet set;
+        set.bank = 77;
+        EXPECT_EQ(error_of([&] { load_objects(set, object_level(1, {}), dir_.path()); }), c.message)
+            << c.name;
+        EXPECT_EQ(set.bank, 77) << c.name;
+    }
+    ObjectSet set;
+    set.bank = 77;
+    EXPECT_NE(error_of([&] { load_objects(set, object_level(3, {}), dir_.path()); }), "(no error)")
+        << "OBJET3.SPR is missing";
+    EXPECT_EQ(set.bank, 77);
+}
+
+TEST_F(ObjectSprites, RotatedColumnsMustFitTheirImage) {
+    std::vector<SprImage> images = synth::object_bank_images(1);
+    images[4] = synth::counting_image(10, 60, 1); // the table reaches column 18
+    write_bank(dir_.path(), 1, images);
+    ObjectSet set;
+    load_objects(set, object_level(1, {}), dir_.path()); // the first composition rotates nothing
+    EXPECT_EQ(error_of([&] { compose_objects(set, 1, true); }),
+              "Invalid original OBJET column rotation");
+}
+
+bool pasted(const Sprite& target, const Sprite& source, int x, int y) {
+    for (int r = 0; r < source.height; ++r) {
+        for (int c = 0; c < source.width; ++c) {
+            const auto from = static_cast<std::size_t>(r * source.width + c);
+            const auto to = static_cast<std::size_t>((y + r) * target.width + x + c);
+            if (target.indices[to] != source.indices[from] ||
+                target.colors[to] != source.colors[from]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+TEST_F(ObjectSprites, EachTickPastesItsFrame) {
+    ObjectSet set = load(2, object_level(2, {}));
+    ASSERT_NE(set.sprites[21].indices, set.sprites[22].indices);
+    for (std::uint16_t t = 0; t < 40; ++t) {
+        compose_objects(set, t, false);
+        const auto& s = set.sprites;
+        EXPECT_TRUE(pasted(s[18], s[21 + ((t >> 1) & 1)], 6, 37)) << t;
+        EXPECT_TRUE(pasted(s[19], s[23 + std::min(t % 8, 6)], 41, 0)) << t;
+        EXPECT_TRUE(pasted(s[20], s[30 + std::min(t % 32, 13)], 24, 10)) << t;
+    }
+}
+
+TEST_F(ObjectSprites, ColumnsRotateOnAlternateTicks) {
+    ObjectSet set = load(1, object_level(1, {}));
+    const Sprite before = set.sprites[5]; // table R2: columns 0..3, rows (2, 83), (1, 85) ...
+    compose_objects(set, 1, true);        // four columns, tick 1: columns 1 and 3 turn
+    const Sprite& after = set.sprites[5];
+    const auto at = [&](int row, int column) {
+        return static_cast<std::size_t>(row * before.width + column);
+    };
+    for (int row = 0; row < before.height; ++row) {
+        EXPECT_EQ(after.indices[at(row, 0)], before.indices[at(row, 0)]) << row;
+        EXPECT_EQ(after.indices[at(row, 2)], before.indices[at(row, 2)]) << row;
+    }
+    for (int row = 1; row < 86; ++row) {
+        EXPECT_EQ(after.indices[at(row, 1)], before.indices[at(row + 1, 1)]) << row;
+        EXPECT_EQ(after.colors[at(row, 1)], before.colors[at(row + 1, 1)]) << row;
+    }
+    EXPECT_EQ(after.indices[at(86, 1)], before.indices[at(1, 1)]);
+    EXPECT_EQ(after.indices[at(0, 1)], before.indices[at(0, 1)]);
+    EXPECT_EQ(after.indices[at(2, 3)], before.indices[at(3, 3)]);
+    EXPECT_EQ(after.indices[at(85, 3)], before.indices[at(2, 3)]);
+}
+
+TEST_F(ObjectSprites, EveryBankAnimatesThroughItsCycles) {
+    for (int bank = 1; bank <= 10; ++bank) {
+        ObjectSet set = load(bank, object_level(bank, {}));
+        ObjectClocks clocks;
+        EXPECT_NO_THROW(advance_object_animation(set, clocks, 70 / 18.0)) << bank;
+        EXPECT_EQ(clocks.tick, 70) << bank;
+    }
+}
+
+TEST(ObjectClock, RunsEighteenTicksASecondAndKeepsTheRest) {
+    ObjectSet set;
+    ObjectClocks clocks;
+    advance_object_animation(set, clocks, 0.12);
+    EXPECT_EQ(clocks.tick, 2);
+    EXPECT_NEAR(clocks.fast_accumulator, 0.12 - 2.0 / 18, 1e-12);
+    for (const double ignored : {0.0, -1.0, std::numeric_limits<double>::infinity(),
+                                 std::numeric_limits<double>::quiet_NaN()}) {
+        advance_object_animation(set, clocks, ignored);
+    }
+    EXPECT_EQ(clocks.tick, 2);
+    advance_object_animation(set, clocks, 0.05);
+    EXPECT_EQ(clocks.tick, 3) << "0.0089 s kept plus 0.05 s make one more tick";
+}
+
+TEST(ObjectClock, CyclesInstanceImages) {
+    struct Case {
+        int bank;
+        std::uint64_t image;
+        std::vector<std::uint64_t> per_tick; // images after ticks 1, 2, ...
+    };
+    const Case cases[] = {
+        {2, 9, {9, 10, 10, 11, 11, 9, 9}},
+        {2, 11, {11, 9, 9, 10}},
+        {2, 8, {8, 8}},
+        {4, 26, {27, 28, 29, 29, 28, 27, 26, 26, 27}},
+        {9, 21, {20, 21, 22, 22, 21, 20, 19, 19}},
+        {3, 15, {15, 16, 16, 17, 17, 18, 18, 18, 18, 17}},
+        {6, 13, {13, 13}},
+    };
+    for (const Case& c : cases) {
+        ObjectSet set;
+        set.bank = c.bank;
+        set.instances.resize(1);
+        set.instances[0].image = c.image;
+        ObjectClocks clocks;
+        std::vector<std::uint64_t> seen;
+        for (std::size_t i = 0; i < c.per_tick.size(); ++i) {
+            advance_object_animation(set, clocks, 1.0 / 18);
+            seen.push_back(set.instances[0].image);
+        }
+        EXPECT_EQ(seen, c.per_tick) << "bank " << c.bank << " image " << c.image;
+    }
+}
+
+TEST(ObjectClock, Bank3LightsGlowDuringPartOfEachCycle) {
+    ObjectSet set;
+    set.bank = 3;
+    set.instances.resize(1);
+    set.instances[0].image = 25;
+    ObjectClocks clocks;
+    clocks.tick = 14;
+    std::vector<std::uint64_t> seen;
+    for (int i = 0; i < 16; ++i) {
+        advance_object_animation(set, clocks, 1.0 / 18); // ticks 15 .. 30
+        seen.push_back(set.instances[0].image);
+    }
+    EXPECT_EQ(seen, (std::vector<std::uint64_t>{22, 22, 23, 24, 25, 26, 27, 28, 27, 26, 25, 24, 23,
+                                                22, 22, 22}));
+}
+
+TEST(ObjectClock, DropsFallTwentyUnitsPerTenthOfASecond) {
+    struct Case {
+        int bank;
+        std::uint64_t image;
+        double z;
+        std::vector<double> elapsed;
+        double expected;
+    };
+    const Case cases[] = {
+        {1, 14, 10, {0.1}, 246},
+        {1, 14, 100, {0.05, 0.05}, 80},
+        {1, 14, 100, {0.05}, 100},
+        {1, 13, 100, {0.5}, 100}, // not a drop
+        {4, 15, 50, {0.3}, 246},
+        {1, 14, 10, {6.45}, 10}, // a stall of 6.4 s or more moves 64
+                                 // ticks: a whole number of loops
+        {1, 14, 10, {6.5}, 246},
+        {9, 14, 10, {1.0}, 10}, // bank 9 has no drops
+    };
+    for (const Case& c : cases) {
+        ObjectSet set;
+        set.bank = c.bank;
+        set.instances.resize(1);
+        set.instances[0].image = c.image;
+        set.instances[0].z = c.z;
+        ObjectClocks clocks;
+        for (const double e : c.elapsed) {
+            advance_object_drops(set, clocks, e);
+        }
+        EXPECT_NEAR(set.instances[0].z, c.expected, 1e-9) << c.bank << "/" << c.image;
+    }
+}
+
+} // namespace
+} // namespace korvalen
