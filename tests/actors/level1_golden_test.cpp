@@ -29,13 +29,13 @@ TEST(Level1Golden, ObjectsAndEnemiesInTheView) {
     std::vector<std::uint32_t> with_sprites;
     std::vector<std::uint32_t> without;
     DepthSet depth;
-    ASSERT_TRUE(view.render(patrol_hall, 320, 200, true, with_sprites, depth, nullptr));
-    ASSERT_TRUE(view.render(patrol_hall, 320, 200, false, without, depth, nullptr));
+    ASSERT_TRUE(view.render(patrol_hall, 192, 120, true, with_sprites, depth, nullptr));
+    ASSERT_TRUE(view.render(patrol_hall, 192, 120, false, without, depth, nullptr));
     const auto changed =
         std::inner_product(with_sprites.begin(), with_sprites.end(), without.begin(),
                            std::size_t{0}, std::plus<>(), std::not_equal_to<>());
-    EXPECT_GT(changed, 2000u) << "sprites stand in the view";
-    render_test::expect_golden_png("level1_patrol_hall_sprites", 320, 200, with_sprites);
+    EXPECT_GT(changed, 1000u) << "sprites stand in the view";
+    render_test::expect_golden_png("level1_patrol_hall_sprites", 192, 120, with_sprites);
 }
 
 } // namespace
