@@ -1,5 +1,7 @@
 #include "synth/dss_writer.hpp"
 
+#include "synth/file_out.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -30,15 +32,6 @@ void append_record(Bytes& bytes, const DssRecord& record) {
     put_u32(bytes, record.loop_start);
     put_u32(bytes, record.loop_end);
     bytes.insert(bytes.end(), record.samples.begin(), record.samples.end());
-}
-
-void save_bytes(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    if (!file) {
-        throw std::runtime_error("Cannot write " + path.string());
-    }
 }
 
 } // namespace

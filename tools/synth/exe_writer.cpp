@@ -1,5 +1,7 @@
 #include "synth/exe_writer.hpp"
 
+#include "synth/file_out.hpp"
+
 #include <algorithm>
 #include <fstream>
 #include <stdexcept>
@@ -156,12 +158,7 @@ std::vector<std::uint8_t> write_korvalen_exe(const ExeTexts& texts) {
 
 void write_korvalen_exe_file(const std::filesystem::path& path, const ExeTexts& texts) {
     const Image image = write_korvalen_exe(texts);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(image.data()),
-               static_cast<std::streamsize>(image.size()));
-    if (!file) {
-        throw std::runtime_error("Cannot write " + path.string());
-    }
+    save_bytes(path, image);
 }
 
 std::vector<std::vector<std::uint8_t>> exe_text_fuzz_seeds() {

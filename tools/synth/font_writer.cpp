@@ -1,6 +1,7 @@
 #include "synth/font_writer.hpp"
 
 #include "formats/interface_font.hpp"
+#include "synth/file_out.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -31,15 +32,6 @@ std::uint8_t row_bits(const std::string& row) {
         }
     }
     return bits;
-}
-
-void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    if (!file) {
-        throw std::runtime_error("Cannot write " + path.string());
-    }
 }
 
 } // namespace
@@ -171,8 +163,8 @@ std::vector<std::uint8_t> write_interface_font(int height, const std::vector<Fon
 }
 
 void write_interface_fonts(const std::filesystem::path& data_folder) {
-    write_file(data_folder / "TYPO_3X8.BIN", write_interface_font(8, font_3x8_glyphs()));
-    write_file(data_folder / "TYPO_3X5.BIN", write_interface_font(5, font_3x5_glyphs()));
+    save_bytes(data_folder / "TYPO_3X8.BIN", write_interface_font(8, font_3x8_glyphs()));
+    save_bytes(data_folder / "TYPO_3X5.BIN", write_interface_font(5, font_3x5_glyphs()));
 }
 
 std::vector<std::vector<std::uint8_t>> font_fuzz_seeds() {

@@ -9,6 +9,7 @@
 #include "synth/content_textures.hpp"
 #include "synth/dss_writer.hpp"
 #include "synth/exe_writer.hpp"
+#include "synth/file_out.hpp"
 #include "synth/font_writer.hpp"
 #include "synth/installation_checklist.hpp"
 #include "synth/level_writer.hpp"
@@ -26,17 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void save(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("Cannot write " + path.string());
-    }
-}
-
 void save_palette(const fs::path& path, const Palette6& six) {
-    save(path, Bytes(six.begin(), six.end()));
+    save_bytes(path, Bytes(six.begin(), six.end()));
 }
 
 void write_level_banks(const fs::path& data, const std::vector<Level>& levels, std::uint64_t seed) {
@@ -54,38 +46,38 @@ void write_level_banks(const fs::path& data, const std::vector<Level>& levels, s
         save_palette(data / ("PAL" + std::to_string(p) + ".PAL"), level_palette6(p));
     }
     for (const int n : dalles) {
-        save(data / ("DALLE" + std::to_string(n) + ".DAL"),
-             write_wall_bank(wall_textures(n, seed)));
-        save(data / ("SOL" + std::to_string(n) + ".DAS"),
-             write_floor_bank(floor_texture(n), ceiling_texture(n)));
+        save_bytes(data / ("DALLE" + std::to_string(n) + ".DAL"),
+                   write_wall_bank(wall_textures(n, seed)));
+        save_bytes(data / ("SOL" + std::to_string(n) + ".DAS"),
+                   write_floor_bank(floor_texture(n), ceiling_texture(n)));
     }
     for (const int n : objets) {
-        save(data / ("OBJET" + std::to_string(n) + ".SPR"), write_spr(object_bank_images(n)));
+        save_bytes(data / ("OBJET" + std::to_string(n) + ".SPR"), write_spr(object_bank_images(n)));
     }
     for (const int n : mons) {
         const std::vector<SprImage> images = monster_images(n);
-        save(data / ("MONS" + std::to_string(n) + ".SPR"), write_spr(images));
-        save(data / ("MONS" + std::to_string(n) + ".SPT"), hit_masks(images));
+        save_bytes(data / ("MONS" + std::to_string(n) + ".SPR"), write_spr(images));
+        save_bytes(data / ("MONS" + std::to_string(n) + ".SPT"), hit_masks(images));
     }
 }
 
 void write_interface(const fs::path& data, const std::vector<Level>& levels) {
     save_palette(data / "PAL_DI.PAL", interface_palette6());
     save_palette(data / "CONCEPT.PAL", concept_palette6());
-    save(data / "CASQUE.SPR", write_spr(casque_images()));
-    save(data / "GOUTTE.SPR", write_spr(goutte_images()));
-    save(data / "ADALLE.SPR", write_wall_overlays(wall_overlay_images()));
-    save(data / "BOMBE.SPR", write_spr(bomb_images()));
-    save(data / "MAP.SPR", write_spr(map_images(levels)));
-    save(data / "BOUSSOLE.SPR", write_spr(compass_images()));
+    save_bytes(data / "CASQUE.SPR", write_spr(casque_images()));
+    save_bytes(data / "GOUTTE.SPR", write_spr(goutte_images()));
+    save_bytes(data / "ADALLE.SPR", write_wall_overlays(wall_overlay_images()));
+    save_bytes(data / "BOMBE.SPR", write_spr(bomb_images()));
+    save_bytes(data / "MAP.SPR", write_spr(map_images(levels)));
+    save_bytes(data / "BOUSSOLE.SPR", write_spr(compass_images()));
     for (int w = 0; w < 6; ++w) {
-        save(data / ("ARME" + std::to_string(w) + ".SPR"), write_spr(arme_images(w)));
-        save(data / ("BALLE" + std::to_string(w) + ".SPR"), write_spr(balle_images(w)));
+        save_bytes(data / ("ARME" + std::to_string(w) + ".SPR"), write_spr(arme_images(w)));
+        save_bytes(data / ("BALLE" + std::to_string(w) + ".SPR"), write_spr(balle_images(w)));
     }
     for (const checklist::SprRule& rule : checklist::spr_rules) {
         const std::vector<SprImage> images = interaction_images(rule.file);
         if (!images.empty()) {
-            save(data / std::string(rule.file), write_spr(images));
+            save_bytes(data / std::string(rule.file), write_spr(images));
         }
     }
     write_interface_fonts(data);
@@ -93,14 +85,14 @@ void write_interface(const fs::path& data, const std::vector<Level>& levels) {
 
 void write_cinematics(const fs::path& data, std::uint64_t seed) {
     for (const NamedFile& file : cinematic_pictures(seed)) {
-        save(data / file.first, file.second);
+        save_bytes(data / file.first, file.second);
     }
     for (const NamedBank& bank : cinematic_banks()) {
-        save(data / bank.first, write_spr(bank.second));
+        save_bytes(data / bank.first, write_spr(bank.second));
     }
-    save(data / "BANK.DSS", write_dss_bank(effect_bank()));
+    save_bytes(data / "BANK.DSS", write_dss_bank(effect_bank()));
     for (const auto& [name, record] : cinematic_sounds()) {
-        save(data / name, write_dss_record(record));
+        save_bytes(data / name, write_dss_record(record));
     }
 }
 
@@ -117,8 +109,8 @@ void write_data_folder(const fs::path& data_dir, const std::vector<Level>& level
 void write_installation(const fs::path& out_dir, std::uint64_t seed) {
     fs::create_directories(out_dir);
     const std::vector<Level> levels = make_levels(seed);
-    save(out_dir / "GAME.LAB", write_game_lab(levels));
-    save(out_dir / "KORVALEN.EXE", write_korvalen_exe(default_exe_texts()));
+    save_bytes(out_dir / "GAME.LAB", write_game_lab(levels));
+    save_bytes(out_dir / "KORVALEN.EXE", write_korvalen_exe(default_exe_texts()));
     write_data_folder(out_dir / "DATA", levels, seed);
 }
 

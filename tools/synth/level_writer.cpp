@@ -1,5 +1,7 @@
 #include "synth/level_writer.hpp"
 
+#include "synth/file_out.hpp"
+
 #include <algorithm>
 #include <fstream>
 #include <stdexcept>
@@ -357,12 +359,7 @@ std::vector<std::uint8_t> write_game_lab(const std::vector<Level>& levels) {
 
 void write_game_lab_file(const std::filesystem::path& path, const std::vector<Level>& levels) {
     const auto bytes = write_game_lab(levels);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("Cannot write " + path.string());
-    }
+    save_bytes(path, bytes);
 }
 
 std::vector<Level> sample_levels(std::size_t sectors_per_level) {

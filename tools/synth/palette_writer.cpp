@@ -1,5 +1,7 @@
 #include "synth/palette_writer.hpp"
 
+#include "synth/file_out.hpp"
+
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -9,15 +11,6 @@ namespace {
 
 int expand6(int v) {
     return (v * 255 + 31) / 63;
-}
-
-void save_bytes(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    if (!file) {
-        throw std::runtime_error("Cannot write " + path.string());
-    }
 }
 
 } // namespace

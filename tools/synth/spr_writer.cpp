@@ -1,5 +1,7 @@
 #include "synth/spr_writer.hpp"
 
+#include "synth/file_out.hpp"
+
 #include <fstream>
 #include <stdexcept>
 
@@ -51,12 +53,7 @@ Bytes write_spr(std::span<const SprImage> images) {
 
 void save_spr(const std::filesystem::path& path, std::span<const SprImage> images) {
     const Bytes bytes = write_spr(images);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    if (!file) {
-        throw std::runtime_error("Cannot write " + path.string());
-    }
+    save_bytes(path, bytes);
 }
 
 SprImage counting_image(int width, int height, std::uint8_t first) {

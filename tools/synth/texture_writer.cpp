@@ -1,6 +1,7 @@
 #include "synth/texture_writer.hpp"
 
 #include "formats/texture_bank.hpp"
+#include "synth/file_out.hpp"
 #include "synth/spr_writer.hpp"
 
 #include <fstream>
@@ -17,15 +18,6 @@ void require_size(const SprImage& image, int width, int height) {
                                     " and height " + std::to_string(image.height) + " where " +
                                     std::to_string(width) + "x" + std::to_string(height) +
                                     " is needed");
-    }
-}
-
-void save_bytes(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    if (!file) {
-        throw std::runtime_error("Cannot write " + path.string());
     }
 }
 
