@@ -7,12 +7,15 @@
 #include "app/validation.hpp"
 #include "frontend/localization.hpp"
 #include "frontend/user_settings.hpp"
+#include "game/game_loop.hpp"
 #include "game/game_session.hpp"
 #include "game/world_init.hpp"
 #include "platform/core.hpp"
 #include "platform/log.hpp"
 #include "platform/message_box.hpp"
 #include "platform/paths.hpp"
+#include "platform/renderer.hpp"
+#include "platform/window.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -67,6 +70,43 @@ UserSettings load_user_settings(const fs::path& lab_path, fs::path& settings_fil
     return load_settings(settings_file, lab_path.parent_path() / original_config_file_name);
 }
 
+// Results of the start-up presentation.
+enum StartupResult { StartupPlayed = 0, StartupSkipped = 1, StartupQuit = 2, StartupFailed = 3 };
+
+// Credits, port menu, the original presentation and the introduction play here; none of them
+// is part of the program yet, so the game starts at once.
+int run_startup_sequence() {
+    return StartupPlayed;
+}
+
+// From the window to the end of the game loop; the window and renderer are gone on return.
+void play(GameSession& session, const fs::path& lab_path, UserSettings& settings,
+          const fs::path& settings_file, int& exit_code) {
+    platform::Window window = platform::Window::create(session_window_title(session), 960, 600,
+                                                       platform::WindowFlags::Fullscreen |
+                                                           platform::WindowFlags::Resizable |
+                                                           platform::WindowFlags::HighPixelDensity);
+    if (!window) {
+        platform::log("Window creation failed: %s", platform::get_error().c_str());
+        exit_code = 1;
+        return;
+    }
+    platform::Renderer renderer = platform::Renderer::create(window);
+    if (!renderer) {
+        platform::log("Renderer creation failed: %s", platform::get_error().c_str());
+        exit_code = 1;
+        return;
+    }
+    const fs::path data_folder = lab_path.parent_path() / "DATA";
+    const int startup = run_startup_sequence();
+    if (startup == StartupPlayed || startup == StartupSkipped) {
+        run_game_loop(session, window, renderer, lab_path, data_folder, settings, settings_file,
+                      exit_code);
+    }
+    // The composer's textures and render threads go with the renderer.
+    session.frame_composer.reset();
+}
+
 // Everything after the diagnostics file is open; the caller shuts SDL down and closes the
 // file in the right order.
 int run(const CommandLine& command_line, GameSession& session, UserSettings& settings) {
@@ -80,7 +120,9 @@ int run(const CommandLine& command_line, GameSession& session, UserSettings& set
     fs::path settings_file;
     settings = load_user_settings(lab_path, settings_file);
     set_current_language_source(&settings.language);
-    return 0;
+    int exit_code = 0;
+    play(session, lab_path, settings, settings_file, exit_code);
+    return exit_code;
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "formats/level_file.hpp"
+#include "formats/texture_bank.hpp"
+#include "render/frame_composer.hpp"
+#include "render/wall_materials.hpp"
 #include "world/camera.hpp"
 #include "world/collision_segments.hpp"
 #include "world/doors.hpp"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,6 +23,9 @@ struct GameSession {
     bool camera_valid = false;
     std::vector<CollisionSegment> collision_segments;
     std::vector<Door> doors;
+    WallMaterialSet wall_materials;                // its state is the window title
+    std::optional<FloorBank> floor_textures;       // none: flat floor and ceiling
+    std::unique_ptr<FrameComposer> frame_composer; // made when the game loop starts
 };
 
 } // namespace korvalen

@@ -1,5 +1,6 @@
 #include "game/world_init.hpp"
 
+#include "render/wall_materials.hpp"
 #include "world/initial_camera.hpp"
 #include "world/world_summary.hpp"
 
@@ -26,11 +27,30 @@ void place_camera(GameSession& session, std::ostream& err) {
     }
 }
 
-void write_summary(const GameSession& session, std::ostream& out) {
-    const LevelFile& file = *session.level_file;
+// The level's wall bank (with its animation panels) and its floor and ceiling; both degrade to
+// flat colours.
+void load_level_textures(GameSession& session, const std::filesystem::path& data_folder,
+                         std::ostream& out, std::ostream& err) {
+    const Level& level = session.level_file->level;
+    load_wall_materials(session.wall_materials, data_folder, level.dalle_bank, level.pal_bank, out,
+                        err);
+    try {
+        session.floor_textures = load_floor_bank(data_folder, level.dalle_bank, level.pal_bank);
+    } catch (const std::exception& failure) {
+        session.floor_textures.reset();
+        err << "Floor and ceiling textures unavailable: " << failure.what()
+            << ". Using flat floor and ceiling colors.\n";
+    }
+}
+
+void write_summary_head(const GameSession& session, std::ostream& out) {
     out << "Player vitals: original initial health=1000, oxygen=288000; 160 nominal "
            "ticks/second during active 3D simulation.\n";
     out << door_count_line(session.doors.size());
+}
+
+void write_summary_tail(const GameSession& session, std::ostream& out) {
+    const LevelFile& file = *session.level_file;
     if (session.camera_valid) {
         out << initial_camera_line(session.camera);
     }
@@ -53,7 +73,9 @@ bool initialize_world(GameSession& session, const std::filesystem::path& lab_pat
         return false;
     }
     place_camera(session, err);
-    write_summary(session, out);
+    write_summary_head(session, out);
+    load_level_textures(session, lab_path.parent_path() / "DATA", out, err);
+    write_summary_tail(session, out);
     return true;
 }
 

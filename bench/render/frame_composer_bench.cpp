@@ -1,0 +1,167 @@
+// One whole game frame (world pass, reduction into the DOS frame, helmet screen, composition,
+// texture upload and present under the offscreen video driver) beside the world pass alone,
+// for the wide layouts a large display uses.
+
+#include "platform/core.hpp"
+#include "platform/renderer.hpp"
+#include "platform/window.hpp"
+#include "render/frame_composer.hpp"
+#include "render/render_scene.hpp"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+
+namespace korvalen {
+namespace {
+
+using namespace render_test;
+
+struct Display {
+    int width;
+    int height;
+    int aspect;
+    int resolution; // 0: native
+};
+
+constexpr Display displays[] = {
+    {1920, 1080, 1, 4}, // 16:9, 4x: a 1708 x 600 world
+    {1920, 1080, 1, 0}, // 16:9 native: 1919 x 674
+    {3440, 1440, 2, 0}, // 21:9 native: 3359 x 900
+};
+
+ViewSettings settings_for(const Display& display) {
+    ViewSettings settings;
+    settings.aspect = display.aspect;
+    settings.resolution = display.resolution;
+    settings.native = display.resolution == 0;
+    settings.native_width = display.width;
+    settings.native_height = display.height;
+    return settings;
+}
+
+// A helmet stand-in: the panel, the rounded view corners and a weapon at the bottom centre.
+HudScreen helmet() {
+    HudScreen hud;
+    hud.draw = [](std::span<std::uint32_t> dos) {
+        for (int y = 0; y < dos_height; ++y) {
+            for (int x = 0; x < dos_width; ++x) {
+                const int inset = view_inset(y);
+                const bool panel = y >= dos_view_height;
+                const bool corner = x < inset || x >= dos_width - inset;
+                const bool weapon = y >= 100 && y < dos_view_height && x >= 130 && x < 190;
+                if (panel || corner || weapon) {
+                    dos[static_cast<std::size_t>(y * dos_width + x)] =
+                        0x303840FF + static_cast<std::uint32_t>((x ^ y) & 0x1F) * 0x01010100;
+                }
+            }
+        }
+        return true;
+    };
+    hud.edge_color = [](int row, PanelSide) {
+        return 0x202830FFu + static_cast<std::uint32_t>(row);
+    };
+    return hud;
+}
+
+class FrameBench {
+public:
+    explicit FrameBench(const Display& display) : video_(platform::Subsystem::Video) {
+        window_ = platform::Window::create("bench", display.width, display.height,
+                                           platform::WindowFlags::None);
+        renderer_ = platform::Renderer::create(window_);
+        composer_ = std::make_unique<FrameComposer>(renderer_, settings_for(display));
+        composer_->workers = start_render_workers([](RenderLogLevel, std::string_view) {});
+        prepare_level_view(*composer_, level_);
+        materials_.textures = wall_textures();
+        inputs_.level = &level_;
+        inputs_.camera = camera_at(1500, 1600, 20);
+        inputs_.materials = &materials_;
+        inputs_.floor = &floor_;
+        inputs_.hud = &hud_;
+    }
+    ~FrameBench() {
+        composer_.reset();
+        renderer_ = platform::Renderer();
+        window_ = platform::Window();
+    }
+
+    bool ready() const { return video_.ok() && renderer_; }
+
+    bool whole_frame() {
+        return renderer_.set_draw_color(0, 0, 0, 255) && renderer_.clear() &&
+               render_frame(*composer_, inputs_) && renderer_.present();
+    }
+
+    // The same world pass that whole_frame() runs, into the composer's own buffers.
+    bool world_pass() {
+        const FrameLayout& layout = composer_->layout;
+        build_wall_segments(level_, {inputs_.camera.x, inputs_.camera.y}, inputs_.doors,
+                            composer_->segments);
+        const WorldView view = make_world_view(inputs_.camera, layout.world_width,
+                                               layout.world_height, layout.reference_width);
+        WorldRenderParams params;
+        params.walls = composer_->segments.walls;
+        params.door_faces = composer_->segments.door_faces;
+        params.grid = composer_->grid ? &*composer_->grid : nullptr;
+        params.material = [this](const WallHit& hit) {
+            return wall_material(materials_, nullptr, hit);
+        };
+        params.floor_textures = &floor_;
+        return render_world(view, params, composer_->world, composer_->depth,
+                            composer_->workers.get());
+    }
+
+    const FrameComposer& composer() const { return *composer_; }
+
+private:
+    platform::SubsystemGuard video_;
+    Level level_ = showroom_level();
+    WallMaterialSet materials_;
+    FloorBank floor_ = floor_textures();
+    HudScreen hud_ = helmet();
+    platform::Window window_;
+    platform::Renderer renderer_;
+    std::unique_ptr<FrameComposer> composer_;
+    FrameInputs inputs_;
+};
+
+void use_offscreen_driver() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+}
+
+void label(benchmark::State& state, const FrameComposer& composer) {
+    state.SetLabel(std::to_string(composer.layout.world_width) + "x" +
+                   std::to_string(composer.layout.world_height) + " " + composer.renderer->name());
+}
+
+void BM_WholeGameFrame(benchmark::State& state) {
+    use_offscreen_driver();
+    FrameBench bench(displays[state.range(0)]);
+    if (!bench.ready() || !bench.whole_frame()) {
+        state.SkipWithError(platform::get_error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bench.whole_frame());
+    }
+    label(state, bench.composer());
+}
+BENCHMARK(BM_WholeGameFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_WorldPassAlone(benchmark::State& state) {
+    use_offscreen_driver();
+    FrameBench bench(displays[state.range(0)]);
+    if (!bench.ready() || !bench.whole_frame()) {
+        state.SkipWithError(platform::get_error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bench.world_pass());
+    }
+    label(state, bench.composer());
+}
+BENCHMARK(BM_WorldPassAlone)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace korvalen

@@ -1,0 +1,188 @@
+#include "game/game_loop.hpp"
+
+#include "game/draw_frame.hpp"
+#include "platform/core.hpp"
+#include "platform/display.hpp"
+#include "platform/events.hpp"
+#include "platform/log.hpp"
+#include "platform/time.hpp"
+#include "render/render_workers.hpp"
+#include "render/shot_trace.hpp"
+
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace korvalen {
+namespace {
+
+struct GameLoop {
+    GameSession& session;
+    platform::Window& window;
+    platform::Renderer& renderer;
+    UserSettings& settings;
+    int& exit_code;
+    // Fixed when the loop starts: a session that began without a camera keeps the overview.
+    bool view3d = false;
+    bool running = true;
+    std::uint64_t last_frame_ms = 0;
+    std::uint64_t presented_frames = 0;
+    std::optional<std::uint64_t> exit_after_frames;
+};
+
+void log_render(RenderLogLevel level, std::string_view message) {
+    if (level == RenderLogLevel::Warning) {
+        platform::log_warn(message);
+    } else {
+        platform::log(message);
+    }
+}
+
+void trace_renderer(const GameLoop& loop) {
+    const std::optional<int> vsync = loop.renderer.vsync();
+    const std::optional<platform::DisplayMode> mode =
+        platform::current_display_mode(loop.window.display());
+    shot_line("renderer", "name=%s vsync=%d known=%d refresh_hz=%.3f", loop.renderer.name().c_str(),
+              vsync.value_or(0), vsync ? 1 : 0,
+              mode ? static_cast<double>(mode->refresh_rate) : 0.0);
+}
+
+void set_up(GameLoop& loop) {
+    GameSession& session = loop.session;
+    session.frame_composer =
+        std::make_unique<FrameComposer>(loop.renderer, view_settings(loop.settings));
+    FrameComposer& composer = *session.frame_composer;
+    composer.shot_trace = shot_trace();
+    composer.enemy_trace = platform::getenv("KORVALEN_ENEMY_TRACE").has_value();
+    if (session.level_file) {
+        composer.workers = start_render_workers(log_render);
+        prepare_level_view(composer, session.level_file->level);
+    }
+    loop.view3d = session.camera_valid;
+    const std::optional<std::string> exit_after = platform::getenv("KORVALEN_EXIT_AFTER_FRAMES");
+    loop.exit_after_frames = parse_exit_after_frames(exit_after ? exit_after->c_str() : nullptr);
+    loop.last_frame_ms = platform::ticks_ms();
+    if (shot_trace().enabled) {
+        trace_renderer(loop);
+    }
+}
+
+bool closes_game(const platform::Event& event, const platform::Window& window) {
+    return event.type == platform::EventType::Quit ||
+           (event.type == platform::EventType::WindowCloseRequested &&
+            event.window_id == window.id());
+}
+
+// Until the event pass of the input schemes is wired here, quitting is all that is handled.
+bool handle_events(GameLoop& loop) {
+    platform::Event event;
+    while (platform::poll_event(event)) {
+        if (closes_game(event, loop.window)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+double take_frame_time(GameLoop& loop) {
+    const std::uint64_t now = platform::ticks_ms();
+    const double dt = static_cast<double>(now - loop.last_frame_ms) / 1000.0;
+    loop.last_frame_ms = now;
+    return dt;
+}
+
+void trace_update(const GameLoop& loop, double dt) {
+    const GameSession& session = loop.session;
+    const unsigned level = session.level_file ? session.level_file->level.index + 1 : 0;
+    shot_line("update",
+              "dt_ms=%.3f gameplay_ticks=%u active=%d modal=%d held=%d pressed=%d level=%u",
+              dt * 1000.0, 0u, 0, 0, 0, 0, level);
+}
+
+// Test hook: with KORVALEN_EXIT_AFTER_FRAMES=N the window is asked to close after N presented
+// frames, so whole-program tests end a headless run the way a player closes the window.
+void request_close_after_test_frames(GameLoop& loop) {
+    ++loop.presented_frames;
+    if (loop.exit_after_frames && loop.presented_frames == *loop.exit_after_frames) {
+        platform::Event close;
+        close.type = platform::EventType::WindowCloseRequested;
+        close.window_id = loop.window.id();
+        platform::push_event(close);
+    }
+}
+
+bool run_frame(GameLoop& loop) {
+    if (shot_trace().enabled) {
+        ++shot_trace_frame();
+    }
+    if (!handle_events(loop)) {
+        return false;
+    }
+    const double dt = take_frame_time(loop);
+    const bool modal = false;
+    advance_wall_animation(loop.session.wall_materials, modal ? 0.0 : dt);
+    if (shot_trace().enabled) {
+        trace_update(loop, dt);
+    }
+    loop.session.frame_composer->settings = view_settings(loop.settings);
+    Tint tint;
+    if (!draw_frame(loop.session, loop.renderer, loop.view3d, modal, tint)) {
+        platform::log("Rendering failed: %s", platform::get_error().c_str());
+        loop.exit_code = 1;
+        return false;
+    }
+    request_close_after_test_frames(loop);
+    return true;
+}
+
+} // namespace
+
+void run_game_loop(GameSession& session, platform::Window& window, platform::Renderer& renderer,
+                   const std::filesystem::path& lab_path, const std::filesystem::path& data_folder,
+                   UserSettings& settings, const std::filesystem::path& settings_path,
+                   int& exit_code) {
+    // Level changes read GAME.LAB and the data folder, the F key saves the settings.
+    (void)lab_path;
+    (void)data_folder;
+    (void)settings_path;
+    GameLoop loop{session, window, renderer, settings, exit_code, false, true, 0, 0, std::nullopt};
+    set_up(loop);
+    while (loop.running) {
+        loop.running = run_frame(loop);
+    }
+}
+
+std::string session_window_title(const GameSession& session) {
+    return window_title(session.wall_materials);
+}
+
+ViewSettings view_settings(const UserSettings& settings) {
+    ViewSettings view;
+    view.aspect = settings.aspect;
+    view.fisheye = settings.fisheye;
+    view.floor_and_ceiling = settings.floor_and_ceiling;
+    view.colored_lights = settings.colored_lights;
+    view.resolution = settings.resolution;
+    view.native = settings.native;
+    view.native_width = settings.native_width;
+    view.native_height = settings.native_height;
+    view.selected_width = settings.selected_width;
+    view.selected_height = settings.selected_height;
+    return view;
+}
+
+std::optional<std::uint64_t> parse_exit_after_frames(const char* value) {
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    std::uint64_t frames = 0;
+    const char* end = value + std::strlen(value);
+    const auto [rest, error] = std::from_chars(value, end, frames);
+    if (error != std::errc() || rest != end || frames == 0) {
+        return std::nullopt;
+    }
+    return frames;
+}
+
+} // namespace korvalen

@@ -1,0 +1,156 @@
+#include "game/draw_frame.hpp"
+#include "game/world_init.hpp"
+#include "platform/core.hpp"
+#include "platform/renderer.hpp"
+#include "platform/window.hpp"
+#include "render/png_writer.hpp"
+#include "support/installation.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace korvalen {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Golden frames of the whole frame drawing, kept as a hash of the pixels read back from the
+// renderer. After an intended change of the picture, run with KORVALEN_UPDATE_GOLDEN=1: the hash
+// is rewritten and the frame is saved beside it as a PNG to look at before committing.
+const fs::path golden_folder = fs::path(KORVALEN_SOURCE_DIR) / "tests/game/golden";
+
+bool updating() {
+    const char* value = std::getenv("KORVALEN_UPDATE_GOLDEN");
+    return value != nullptr && std::string(value) == "1";
+}
+
+std::string frame_hash(const platform::RgbaImage& image) {
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a over the pixel bytes
+    for (const std::uint32_t pixel : image.pixels) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            hash = (hash ^ ((pixel >> shift) & 0xFF)) * 1099511628211ull;
+        }
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%dx%d %016llx", image.width, image.height,
+                  static_cast<unsigned long long>(hash));
+    return text;
+}
+
+std::string read_text(const fs::path& path) {
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    return line;
+}
+
+void expect_golden(const std::string& name, const platform::RgbaImage& image) {
+    const std::string hash = frame_hash(image);
+    const fs::path path = golden_folder / (name + ".hash");
+    if (updating()) {
+        std::ofstream(path) << hash << '\n';
+        write_png(golden_folder / (name + ".png"), image.width, image.height, image.pixels);
+        return;
+    }
+    ASSERT_TRUE(fs::exists(path)) << path << " is missing; run with KORVALEN_UPDATE_GOLDEN=1";
+    if (read_text(path) != hash) {
+        const fs::path actual = fs::path(KORVALEN_BINARY_DIR) / "golden-actual" / (name + ".png");
+        fs::create_directories(actual.parent_path());
+        write_png(actual, image.width, image.height, image.pixels);
+        ADD_FAILURE() << name << " differs from its golden frame (" << hash << "); see " << actual;
+    }
+}
+
+// Level 1 of the generated installation in a session, drawn into a small window with the
+// software renderer, whose pixels read back exactly.
+class GameFrame : public ::testing::Test {
+protected:
+    static constexpr int width = 320;
+    static constexpr int height = 200;
+
+    void SetUp() override {
+        ASSERT_TRUE(platform::init(platform::Subsystem::Video)) << platform::get_error();
+        window = platform::Window::create("game frame", width, height, platform::WindowFlags::None);
+        ASSERT_TRUE(window) << platform::get_error();
+        renderer = platform::Renderer::create(window, "software");
+        ASSERT_TRUE(renderer) << platform::get_error();
+        std::ostringstream out;
+        std::ostringstream err;
+        ASSERT_TRUE(initialize_world(session, testing_support::shared_installation() / "GAME.LAB",
+                                     out, err))
+            << err.str();
+        session.frame_composer = std::make_unique<FrameComposer>(renderer);
+        prepare_level_view(*session.frame_composer, session.level_file->level);
+    }
+
+    void TearDown() override {
+        session.frame_composer.reset();
+        renderer = platform::Renderer();
+        window = platform::Window();
+        platform::quit();
+    }
+
+    platform::RgbaImage draw(bool view3d) {
+        Tint tint;
+        EXPECT_TRUE(draw_frame(session, renderer, view3d, false, tint)) << platform::get_error();
+        std::optional<platform::RgbaImage> image = renderer.read_pixels();
+        EXPECT_TRUE(image) << platform::get_error();
+        return image.value_or(platform::RgbaImage{});
+    }
+
+    static std::map<std::uint32_t, int> colour_counts(const platform::RgbaImage& image) {
+        std::map<std::uint32_t, int> counts;
+        for (const std::uint32_t pixel : image.pixels) {
+            ++counts[pixel];
+        }
+        return counts;
+    }
+
+    platform::Window window;
+    platform::Renderer renderer;
+    GameSession session;
+};
+
+TEST_F(GameFrame, StartOfLevelOneMatchesItsGoldenFrame) {
+    ASSERT_TRUE(session.camera_valid);
+    ASSERT_FALSE(session.wall_materials.textures.empty());
+    ASSERT_TRUE(session.floor_textures);
+    const platform::RgbaImage image = draw(true);
+    ASSERT_EQ(image.width, width);
+    ASSERT_EQ(image.height, height);
+    expect_golden("level1_start", image);
+}
+
+TEST_F(GameFrame, StartThatCannotBePlacedShowsTheOverview) {
+    session.camera_valid = false; // as when the world initialisation could not place it
+    const auto counts = colour_counts(draw(session.camera_valid));
+    EXPECT_GT(counts.count(0xAAAAAAFF), 0u) << "plain walls in grey";
+    EXPECT_GT(counts.count(0x468CFFFF), 0u) << "door walls in blue";
+    EXPECT_EQ(counts.count(0x141720FF), 0u) << "no 3D view: no ceiling";
+    EXPECT_EQ(counts.count(0x2D2722FF), 0u) << "no 3D view: no floor";
+
+    // The same overview with the camera known adds the white marker.
+    session.camera_valid = true;
+    const auto with_camera = colour_counts(draw(false));
+    const auto white = [](const std::map<std::uint32_t, int>& c) {
+        const auto it = c.find(0xFFFFFFFF);
+        return it == c.end() ? 0 : it->second;
+    };
+    EXPECT_GT(white(with_camera), white(counts));
+}
+
+TEST_F(GameFrame, NoLevelDrawsABlackFrame) {
+    session.level_file.reset();
+    const auto counts = colour_counts(draw(true));
+    ASSERT_EQ(counts.size(), 1u);
+    EXPECT_EQ(counts.begin()->first, 0x000000FFu);
+}
+
+} // namespace
+} // namespace korvalen

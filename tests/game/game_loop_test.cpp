@@ -1,0 +1,57 @@
+#include "support/installation.hpp"
+#include "support/process.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+
+namespace korvalen {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+
+int count_lines(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The real executable on the generated installation, headless, with a private HOME; the test
+// hook closes its window after `frames` frames.
+ProcessResult play(const fs::path& home, int frames, std::map<std::string, std::string> env = {}) {
+    env["HOME"] = home.string();
+    env["XDG_DATA_HOME"] = (home / ".local" / "share").string();
+    env["SDL_VIDEODRIVER"] = "dummy";
+    env["SDL_AUDIODRIVER"] = "dummy";
+    env["KORVALEN_EXIT_AFTER_FRAMES"] = std::to_string(frames);
+    return run_process(korvalen_executable(), {(shared_installation() / "GAME.LAB").string()}, env);
+}
+
+TEST(GameLoop, PresentsFramesAndEndsCleanlyWhenTheWindowCloses) {
+    TempDir home;
+    const ProcessResult result = play(home.path(), 5, {{"KORVALEN_SHOT_TRACE", ""}});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(count_lines(result.err, " present ok=1\n"), 5) << result.err;
+    EXPECT_EQ(count_lines(result.err, " present ok=0\n"), 0);
+    EXPECT_EQ(count_lines(result.err, " renderer name="), 1);
+    EXPECT_EQ(count_lines(result.err, " render view3d=1 modal=0 "), 5);
+    EXPECT_EQ(count_lines(result.err, " update dt_ms="), 5);
+    EXPECT_NE(result.err.find("SHOT "), std::string::npos);
+    EXPECT_EQ(result.err.find("Rendering failed"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("Loaded DALLE"), std::string::npos) << result.out;
+}
+
+TEST(GameLoop, RunsSeriallyWhenAskedForOneRenderThread) {
+    TempDir home;
+    const ProcessResult result = play(home.path(), 2, {{"KORVALEN_RENDER_WORKERS", "1"}});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.err.find("TAMBER CPU: serial, 1 render thread"), std::string::npos)
+        << result.err;
+}
+
+} // namespace
+} // namespace korvalen

@@ -1,0 +1,221 @@
+#include "input_fixture.hpp"
+#include "platform/input.hpp"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace korvalen {
+namespace {
+
+using platform::Scancode;
+using test::InputTest;
+
+bool fire_pressed(InputController& input) {
+    return input.read_fire().pressed;
+}
+
+TEST_F(InputTest, ModernCaptureFollowsFocusAndGameplay) {
+    focus();
+    ASSERT_TRUE(frame());
+    EXPECT_TRUE(window.relative_mouse_mode());
+    ASSERT_TRUE(frame(false)); // a menu or interface takes over
+    EXPECT_FALSE(window.relative_mouse_mode());
+    ASSERT_TRUE(frame());
+    EXPECT_TRUE(window.relative_mouse_mode());
+    send(event(platform::EventType::WindowFocusLost));
+    ASSERT_TRUE(frame());
+    EXPECT_FALSE(window.relative_mouse_mode());
+    EXPECT_TRUE(input->update(nullptr, true, 0.1, false));
+    EXPECT_FALSE(window.relative_mouse_mode());
+}
+
+TEST_F(InputTest, ClickThatFocusesTheWindowDoesNotFire) {
+    send(event(platform::EventType::WindowFocusGained));
+    send(click(true));
+    frame(); // capture starts with the button still down
+    EXPECT_FALSE(fire_pressed(*input));
+    frame();
+    const FireInput fire = input->read_fire();
+    EXPECT_FALSE(fire.held);
+    EXPECT_FALSE(fire.pressed);
+    send(click(false));
+    send(click(true));
+    frame();
+    const FireInput next = input->read_fire();
+    EXPECT_TRUE(next.held);
+    EXPECT_TRUE(next.pressed);
+    EXPECT_FALSE(fire_pressed(*input)); // reading cleared it
+}
+
+TEST_F(InputTest, ClickOnAnInterfaceIsIgnoredUntilReleased) {
+    focus();
+    frame();
+    frame();
+    send(click(true), false);
+    frame();
+    EXPECT_FALSE(input->read_fire().held);
+    send(click(false));
+    send(click(true));
+    EXPECT_TRUE(input->read_fire().pressed);
+}
+
+TEST_F(InputTest, KeyHeldAcrossAHandOverWaitsForItsRelease) {
+    focus();
+    frame();
+    send(key(Scancode::W, true));
+    frame();
+    EXPECT_GT(camera.x, 0.0); // walking along +x
+    input->reset_input();     // the in-game menu closes, W still held
+    const double x = camera.x;
+    frame();
+    frame();
+    EXPECT_EQ(camera.x, x);
+    send(key(Scancode::W, false));
+    send(key(Scancode::W, true));
+    frame();
+    EXPECT_GT(camera.x, x);
+}
+
+TEST_F(InputTest, ModernKeysAndMouseMakeTheIntent) {
+    focus();
+    frame();
+    send(key(Scancode::W, true));
+    send(key(Scancode::A, true));
+    send(key(Scancode::LeftShift, true));
+    send(key(Scancode::LeftCtrl, true));
+    send(mouse_motion(100.0f));
+    frame(true, 0.0);
+    const MovementIntent& intent = input->intent();
+    EXPECT_EQ(intent.forward, 1.0);
+    EXPECT_EQ(intent.strafe, -1.0);
+    EXPECT_EQ(intent.turn, 0.0);
+    EXPECT_EQ(intent.mouse_dx, 100.0);
+    EXPECT_TRUE(intent.run);
+    EXPECT_TRUE(intent.crouch);
+    EXPECT_NEAR(camera.angle, -0.3, 1e-9);
+}
+
+TEST_F(InputTest, RunningIsReportedOnlyWhileStandingAndMoving) {
+    focus();
+    frame();
+    send(key(Scancode::LeftShift, true));
+    frame();
+    EXPECT_FALSE(input->running()); // not moving
+    send(key(Scancode::W, true));
+    frame();
+    EXPECT_TRUE(input->running());
+    EXPECT_GT(input->distance(), 0.0);
+    camera.eye_height = 120.0;
+    send(key(Scancode::LeftCtrl, true));
+    frame();
+    EXPECT_FALSE(input->running());
+}
+
+class ClassicInputTest : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        input->set_control_scheme(ControlScheme::Classic);
+        focus();
+        frame(); // classic input is captured from here on
+    }
+
+    void hold(std::initializer_list<Scancode> keys) {
+        for (const Scancode k : keys) {
+            send(key(k, true));
+        }
+    }
+};
+
+TEST_F(ClassicInputTest, DownBeatsUpAndRightBeatsLeft) {
+    const struct {
+        std::vector<Scancode> keys;
+        double forward;
+        double turn;
+    } cases[] = {
+        {{Scancode::Up}, 1, 0},
+        {{Scancode::Down}, -1, 0},
+        {{Scancode::Up, Scancode::Down}, -1, 0},
+        {{Scancode::Down, Scancode::Up}, -1, 0},
+        {{Scancode::Left}, 0, 1},
+        {{Scancode::Right}, 0, -1},
+        {{Scancode::Left, Scancode::Right}, 0, -1},
+        {{Scancode::W, Scancode::A}, 0, 0}, // the modern keys mean nothing here
+    };
+    for (const auto& c : cases) {
+        input->reset_input();
+        for (const Scancode k : c.keys) {
+            send(key(k, true));
+        }
+        frame(true, 0.0);
+        EXPECT_EQ(input->intent().forward, c.forward);
+        EXPECT_EQ(input->intent().turn, c.turn);
+        EXPECT_EQ(input->intent().strafe, 0.0);
+        for (const Scancode k : c.keys) {
+            send(key(k, false));
+        }
+    }
+}
+
+TEST_F(ClassicInputTest, AltRunsAndSpaceCrouches) {
+    hold({Scancode::LeftAlt, Scancode::Space});
+    frame(true, 0.0);
+    EXPECT_TRUE(input->intent().run);
+    EXPECT_TRUE(input->intent().crouch);
+}
+
+TEST_F(ClassicInputTest, ReturnOrCtrlUpFires) {
+    EXPECT_TRUE(send(key(Scancode::Return, true)));
+    EXPECT_FALSE(send(key(Scancode::Return, true, true))); // repeats are not presses
+    FireInput fire = input->read_fire();
+    EXPECT_TRUE(fire.held);
+    EXPECT_TRUE(fire.pressed);
+    EXPECT_FALSE(input->read_fire().pressed);
+    send(key(Scancode::Return, false));
+    EXPECT_FALSE(input->read_fire().held);
+
+    EXPECT_FALSE(send(key(Scancode::LeftCtrl, true)));
+    EXPECT_TRUE(send(key(Scancode::Up, true)));
+    EXPECT_TRUE(input->read_fire().held);
+    // Return on top of Ctrl+Up is no new press.
+    EXPECT_FALSE(send(key(Scancode::Return, true)));
+}
+
+TEST_F(ClassicInputTest, FireUsedByATerminalWaitsForRelease) {
+    ASSERT_TRUE(send(key(Scancode::Return, true)));
+    input->suppress_fire(); // a terminal took it
+    frame();
+    FireInput fire = input->read_fire();
+    EXPECT_FALSE(fire.held);
+    EXPECT_FALSE(fire.pressed);
+    send(key(Scancode::Return, false));
+    EXPECT_TRUE(send(key(Scancode::Return, true)));
+    fire = input->read_fire();
+    EXPECT_TRUE(fire.held);
+    EXPECT_TRUE(fire.pressed);
+}
+
+TEST_F(ClassicInputTest, KeysPressedWhileGameplayIsBlockedDoNothing) {
+    EXPECT_FALSE(send(key(Scancode::Return, true), false));
+    send(key(Scancode::Up, true), false);
+    frame(true, 0.0);
+    EXPECT_EQ(input->intent().forward, 0.0);
+    EXPECT_FALSE(input->read_fire().held);
+}
+
+TEST_F(ClassicInputTest, LosingFocusOrGameplayForgetsTheKeys) {
+    hold({Scancode::Up});
+    send(event(platform::EventType::WindowFocusLost));
+    send(event(platform::EventType::WindowFocusGained));
+    frame(true, 0.0);
+    EXPECT_EQ(input->intent().forward, 0.0);
+
+    hold({Scancode::Left});
+    frame(false, 0.0); // an interface took over: nothing moves, nothing is kept
+    frame(true, 0.0);
+    EXPECT_EQ(input->intent().turn, 0.0);
+    EXPECT_FALSE(window.relative_mouse_mode());
+}
+
+} // namespace
+} // namespace korvalen
