@@ -1,16 +1,21 @@
 // The world pass of generated level 1 at 1920 x 1080 (the 16:9 field of view), with its objects
 // and enemies as sprite layers and without them: what the sprite pass adds to a frame.
+// sprites: 0 no layers, 1 empty layers (the per-pixel depth alone), 2 objects and enemies;
+// pool: 0 on the caller alone, 1 on the render workers.
 
 #include "actors/level1_view.hpp"
 #include "render/sprite_pass.hpp"
 #include "synth/installation.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <numbers>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace korvalen {
 namespace {
@@ -82,7 +87,8 @@ std::size_t sprites_in_view(actors_test::Level1View& level, const Camera& camera
 void BM_Level1WorldPass(benchmark::State& state) {
     actors_test::Level1View& level = level1();
     const Camera camera = camera_for(static_cast<int>(state.range(0)));
-    const bool sprites = state.range(1) != 0;
+    const auto sprites = static_cast<actors_test::SpriteLayers>(state.range(1));
+    RenderWorkers* workers = state.range(2) != 0 ? pool() : nullptr;
     std::vector<std::uint32_t> framebuffer;
     DepthSet depth;
     for (auto _ : state) {
@@ -94,10 +100,50 @@ void BM_Level1WorldPass(benchmark::State& state) {
     state.counters["sprites_in_view"] = static_cast<double>(sprites_in_view(level, camera));
     state.counters["sprites_total"] =
         static_cast<double>(level.objects().instances.size() + level.enemies().scene.size());
-    state.counters["threads"] = pool() ? pool()->thread_count() : 1;
+    state.counters["threads"] = workers != nullptr ? workers->thread_count() : 1;
 }
 BENCHMARK(BM_Level1WorldPass)
-    ->ArgNames({"scene", "sprites"})
+    ->ArgNames({"scene", "sprites", "pool"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The three frames back to back in every iteration, so that a busy machine slows them alike;
+// the counters are the medians of the per-iteration increases over the frame without sprites.
+void BM_Level1SpriteShare(benchmark::State& state) {
+    actors_test::Level1View& level = level1();
+    const Camera camera = camera_for(static_cast<int>(state.range(0)));
+    RenderWorkers* workers = state.range(1) != 0 ? pool() : nullptr;
+    std::vector<std::uint32_t> framebuffer;
+    DepthSet depth;
+    std::vector<double> depth_share;
+    std::vector<double> sprite_share;
+    for (auto _ : state) {
+        double t[3];
+        for (int mode = 0; mode < 3; ++mode) {
+            const auto start = std::chrono::steady_clock::now();
+            level.render(camera, frame_width, frame_height,
+                         static_cast<actors_test::SpriteLayers>(mode), framebuffer, depth, workers,
+                         reference_width);
+            benchmark::DoNotOptimize(framebuffer.data());
+            t[mode] = seconds_since(start);
+        }
+        depth_share.push_back(t[1] / t[0] - 1.0);
+        sprite_share.push_back(t[2] / t[0] - 1.0);
+    }
+    state.counters["depth_only_pct"] = 100.0 * median(depth_share);
+    state.counters["with_sprites_pct"] = 100.0 * median(sprite_share);
+}
+BENCHMARK(BM_Level1SpriteShare)
+    ->ArgNames({"scene", "pool"})
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 

@@ -68,6 +68,20 @@ void for_rows(RenderWorkers* workers, std::size_t rows, std::uint64_t work, F&& 
     }
 }
 
+// An overlay also covers an earlier sprite at (almost) its own depth, but never the wall.
+void draw_overlay_run(const Target& t, std::uint32_t* pixels, double* pixel_depth, const Span& span,
+                      std::uint32_t c, double depth) {
+    for (int x = span.first; x < span.end; ++x) {
+        if (depth < pixel_depth[x]) {
+            pixels[x] = c;
+            pixel_depth[x] = depth;
+        } else if (depth - pixel_depth[x] <= overlay_tolerance && t.column_depth != nullptr &&
+                   pixel_depth[x] < t.column_depth[x]) {
+            pixels[x] = c;
+        }
+    }
+}
+
 void draw_rows(const Target& t, const PendingSprite& s, const Span* spans, int row_begin,
                int row_end) {
     const Sprite& image = *s.image;
@@ -85,14 +99,15 @@ void draw_rows(const Target& t, const PendingSprite& s, const Span* spans, int r
                 continue;
             }
             const std::uint32_t c = texel_color(image, at);
+            if (s.overlay) {
+                draw_overlay_run(t, pixels, pixel_depth, span, c, depth);
+                continue;
+            }
+            // Branch-free, so that the compiler can work on several pixels at once.
             for (int x = span.first; x < span.end; ++x) {
-                if (depth < pixel_depth[x]) {
-                    pixels[x] = c;
-                    pixel_depth[x] = depth;
-                } else if (s.overlay && depth - pixel_depth[x] <= overlay_tolerance &&
-                           t.column_depth != nullptr && pixel_depth[x] < t.column_depth[x]) {
-                    pixels[x] = c;
-                }
+                const bool nearer = depth < pixel_depth[x];
+                pixels[x] = nearer ? c : pixels[x];
+                pixel_depth[x] = nearer ? depth : pixel_depth[x];
             }
         }
     }

@@ -20,6 +20,10 @@
 
 namespace korvalen::actors_test {
 
+// Sprite layers of a frame: none at all; present but empty (the depth buffer is still made);
+// objects and enemies.
+enum class SpriteLayers { None, Empty, Drawn };
+
 class Level1View {
 public:
     explicit Level1View(const std::filesystem::path& installation)
@@ -39,7 +43,7 @@ public:
 
     // False when the world pass refuses the frame. `reference_width` widens the field of view
     // as the wide layouts do (0: the 4:3 view's 70 degrees).
-    bool render(const Camera& camera, int width, int height, bool sprites,
+    bool render(const Camera& camera, int width, int height, SpriteLayers sprites,
                 std::vector<std::uint32_t>& framebuffer, DepthSet& depth, RenderWorkers* workers,
                 double reference_width = 0.0) {
         build_wall_segments(level_, {camera.x, camera.y}, doors_, segments_);
@@ -52,8 +56,10 @@ public:
             return wall_material(materials_, nullptr, hit);
         };
         params.floor_textures = &floor_;
-        if (sprites) {
+        if (sprites != SpriteLayers::None) {
             params.sprite_layers.resize(sprite_layer_count);
+        }
+        if (sprites == SpriteLayers::Drawn) {
             params.sprite_layers[0] = {&objects_.sprites, &objects_.instances};
             params.sprite_layers[1] = {&enemies_.sprites, &enemies_.scene};
         }
