@@ -44,12 +44,19 @@ public:
     SceneFrame render(const Camera& camera, int width, int height, const SceneOptions& options,
                       RenderWorkers* workers) {
         SceneFrame frame;
+        render_into(camera, width, height, options, workers, frame);
+        return frame;
+    }
+
+    // Reuses the frame's buffers, as the frame composer does from frame to frame.
+    void render_into(const Camera& camera, int width, int height, const SceneOptions& options,
+                     RenderWorkers* workers, SceneFrame& frame) {
         const Vec2 position{camera.x, camera.y};
-        const WallSegments segments = build_wall_segments(level_, position, doors_);
+        build_wall_segments(level_, position, doors_, segments_);
         const WorldView view = make_world_view(camera, width, height, options.reference_width);
         WorldRenderParams params;
-        params.walls = segments.walls;
-        params.door_faces = segments.door_faces;
+        params.walls = segments_.walls;
+        params.door_faces = segments_.door_faces;
         params.grid = options.grid && grid_ ? &*grid_ : nullptr;
         if (options.textured) {
             params.material = [this](const WallHit& hit) {
@@ -62,7 +69,6 @@ public:
         }
         params.fisheye = options.fisheye ? &fisheye_ : nullptr;
         frame.ok = render_world(view, params, frame.pixels, frame.depth, workers);
-        return frame;
     }
 
 private:
@@ -71,6 +77,7 @@ private:
     WallMaterialSet materials_;
     FloorBank floor_;
     std::optional<SegmentGrid> grid_;
+    WallSegments segments_;
     Fisheye fisheye_;
 };
 
