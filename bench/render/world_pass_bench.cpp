@@ -55,6 +55,8 @@ void world_pass(benchmark::State& state) {
     const SceneOptions options = options_for(static_cast<int>(state.range(1)));
     RenderWorkers* workers = state.range(2) != 0 ? pool() : nullptr;
     SceneFrame frame;
+    // The first frame pays for the buffers' first touch; the composer keeps them.
+    scene().render_into(bench_camera, size.width, size.height, options, workers, frame);
     for (auto _ : state) {
         scene().render_into(bench_camera, size.width, size.height, options, workers, frame);
         benchmark::DoNotOptimize(frame.pixels.data());
@@ -90,6 +92,7 @@ void fill_frame_and_depth(benchmark::State& state) {
     const Size size = sizes[state.range(0)];
     std::vector<std::uint32_t> pixels;
     std::vector<double> depth;
+    fill_floor(size, pixels, depth);
     for (auto _ : state) {
         fill_floor(size, pixels, depth);
     }
@@ -105,6 +108,8 @@ void world_pass_over_fill(benchmark::State& state) {
     std::vector<std::uint32_t> pixels;
     std::vector<double> depth;
     SceneFrame frame;
+    scene().render_into(bench_camera, size.width, size.height, options, pool(), frame);
+    fill_floor(size, pixels, depth);
     double world_seconds = 0;
     double fill_seconds = 0;
     for (auto _ : state) {

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace korvalen {
 namespace {
 
 constexpr std::size_t column_grain = 64;
+constexpr int block_width = 16;
 constexpr int max_cached_texels = 256;
 
 std::uint32_t shaded(Rgb c, double s) {
@@ -33,11 +35,12 @@ struct WallColumnPass {
     double* depth_row;
     ColumnSpan* spans;
 
-    void draw_column(int i) const {
+    // Draws column i's wall rows into out[y * stride]; returns them (empty without a wall).
+    ColumnSpan draw_column(int i, std::uint32_t* out, std::size_t stride) const {
         const WallHit hit = cast_ray(params.walls, params.door_faces, params.grid, {view.x, view.y},
                                      column_ray(view, i));
         if (!std::isfinite(hit.distance)) {
-            return;
+            return {0, 0};
         }
         const WallSpan span =
             wall_span(view.height, view.focal, view.eye_z, view.wall_height, hit.distance);
@@ -47,8 +50,6 @@ struct WallColumnPass {
         const double s = shade(std::max(hit.distance, 0.01));
         const int y0 = first_row(span.top, view.height);
         const int y1 = first_row(span.bottom, view.height);
-        std::uint32_t* out = framebuffer + i;
-        const auto stride = static_cast<std::size_t>(view.width);
         if (usable(material.texture)) {
             draw_textured(*material.texture, material.column, span, s, y0, y1, out, stride);
         } else {
@@ -62,6 +63,64 @@ struct WallColumnPass {
         }
         if (spans != nullptr) {
             spans[i] = {y0, y1};
+        }
+        return {y0, y1};
+    }
+
+    // Writing straight down a column strides through the frame a row apart, which with some
+    // widths keeps landing on the same cache sets. Columns are therefore drawn into a tile,
+    // one contiguous stretch per column, and the tile is copied a row at a time. Tile rows
+    // outside a column's wall hold the flat fill of their row: the frame has that fill there
+    // already, or the floor pass overwrites it.
+    void draw_block(int x0, int count, std::uint32_t* tile) const {
+        const auto h = static_cast<std::size_t>(view.height);
+        std::array<ColumnSpan, block_width> drawn{};
+        int ya = view.height;
+        int yb = 0;
+        for (int c = 0; c < count; ++c) {
+            const ColumnSpan span = draw_column(x0 + c, tile + c * h, 1);
+            drawn[static_cast<std::size_t>(c)] = span;
+            if (span.top < span.bottom) {
+                ya = std::min(ya, span.top);
+                yb = std::max(yb, span.bottom);
+            }
+        }
+        if (ya >= yb) {
+            return;
+        }
+        const int ceiling_rows = (view.height + 1) / 2;
+        for (int c = 0; c < count; ++c) {
+            std::uint32_t* column = tile + c * h;
+            const ColumnSpan span = drawn[static_cast<std::size_t>(c)];
+            const auto fill = [&](int from, int to) {
+                for (int y = from; y < to; ++y) {
+                    column[y] = y < ceiling_rows ? params.ceiling_color : params.floor_color;
+                }
+            };
+            if (span.top < span.bottom) {
+                fill(ya, span.top);
+                fill(span.bottom, yb);
+            } else {
+                fill(ya, yb);
+            }
+        }
+        for (int y = ya; y < yb; ++y) {
+            std::uint32_t* row = framebuffer + static_cast<std::size_t>(y) * view.width + x0;
+            const std::uint32_t* from = tile + y;
+            for (int c = 0; c < count; ++c) {
+                row[c] = from[static_cast<std::size_t>(c) * h];
+            }
+        }
+    }
+
+    void draw_columns(int begin, int end) const {
+        thread_local std::vector<std::uint32_t> tile;
+        tile.resize(static_cast<std::size_t>(block_width) * static_cast<std::size_t>(view.height));
+        for (int x = begin; x < end;) {
+            // Blocks after the first start on a multiple of the block width.
+            const int next = std::min(end, (x / block_width + 1) * block_width);
+            draw_block(x, next - x, tile.data());
+            x = next;
         }
     }
 
@@ -103,9 +162,7 @@ void draw_wall_columns(const WorldView& view, const WorldRenderParams& params,
     const WallColumnPass pass{view, params, framebuffer, depth_row, spans};
     parallel_for(workers, static_cast<std::size_t>(view.width), column_grain,
                  [&](std::size_t begin, std::size_t end) {
-                     for (std::size_t i = begin; i < end; ++i) {
-                         pass.draw_column(static_cast<int>(i));
-                     }
+                     pass.draw_columns(static_cast<int>(begin), static_cast<int>(end));
                  });
 }
 
