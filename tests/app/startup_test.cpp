@@ -33,6 +33,8 @@ ProcessResult run_game(const std::vector<std::string>& args, const fs::path& hom
     env["XDG_DATA_HOME"] = (home / ".local" / "share").string();
     env["SDL_VIDEODRIVER"] = "dummy";
     env["SDL_AUDIODRIVER"] = "dummy";
+    // A valid installation goes on into the game loop; end it after the first frame.
+    env["KORVALEN_EXIT_AFTER_FRAMES"] = "1";
     return run_process(korvalen_executable(), args, env);
 }
 
@@ -146,7 +148,8 @@ TEST(Startup, NothingBesideTheExecutableAsksForTheOriginalFiles) {
     const ProcessResult result = run_process(copy.string(), {},
                                              {{"HOME", dir.path().string()},
                                               {"SDL_VIDEODRIVER", "dummy"},
-                                              {"SDL_AUDIODRIVER", "dummy"}});
+                                              {"SDL_AUDIODRIVER", "dummy"},
+                                              {"KORVALEN_EXIT_AFTER_FRAMES", "1"}});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_NE(
         result.err.find("Korvalen RE requires the original In Korvalen files.\nPlace GAME.LAB "
@@ -164,7 +167,8 @@ TEST(Startup, FindsTheInstallationInASubfolderOfTheExecutable) {
     const ProcessResult result = run_process((dir.path() / "korvalen").string(), {},
                                              {{"HOME", dir.path().string()},
                                               {"SDL_VIDEODRIVER", "dummy"},
-                                              {"SDL_AUDIODRIVER", "dummy"}});
+                                              {"SDL_AUDIODRIVER", "dummy"},
+                                              {"KORVALEN_EXIT_AFTER_FRAMES", "1"}});
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_NE(result.err.find("Original data search base: " + dir.path().string() + "/"),
               std::string::npos)
