@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace korvalen {
 namespace {
@@ -79,6 +81,14 @@ public:
         inputs_.materials = &materials_;
         inputs_.floor = &floor_;
         inputs_.hud = &hud_;
+        // The helmet's own drawing is not the composer's work: replay its pixels instead.
+        std::vector<std::uint32_t> dos(dos_pixel_count, 0);
+        hud_.draw(dos);
+        for (std::size_t i = 0; i < dos.size(); ++i) {
+            if (dos[i] != 0) {
+                helmet_pixels_.emplace_back(i, dos[i]);
+            }
+        }
     }
     ~FrameBench() {
         composer_.reset();
@@ -112,6 +122,26 @@ public:
                             composer_->workers.get());
     }
 
+    // What the composer adds after the world pass, without the window: reduction, helmet,
+    // composition and giving the world back.
+    bool compose() {
+        FrameComposer& c = *composer_;
+        reduce_world(c.world, c.layout, view_samples(c.layout), c.dos);
+        for (const auto& [at, value] : helmet_pixels_) {
+            c.dos[at] = value;
+        }
+        picture_ = compose_frame(c.world, c.layout, c.hud, c.dos, hud_.edge_color, c.paint_log);
+        restore_world(c.world, c.paint_log);
+        return picture_.error == nullptr;
+    }
+
+    bool upload() { return composer_->output_texture.update(picture_.pixels, picture_.width * 4); }
+
+    bool draw_and_present() {
+        return present_picture(renderer_, composer_->output_texture, picture_) &&
+               renderer_.present();
+    }
+
     const FrameComposer& composer() const { return *composer_; }
 
 private:
@@ -124,6 +154,8 @@ private:
     platform::Renderer renderer_;
     std::unique_ptr<FrameComposer> composer_;
     FrameInputs inputs_;
+    ComposedFrame picture_;
+    std::vector<std::pair<std::size_t, std::uint32_t>> helmet_pixels_;
 };
 
 void use_offscreen_driver() {
@@ -162,6 +194,29 @@ void BM_WorldPassAlone(benchmark::State& state) {
     label(state, bench.composer());
 }
 BENCHMARK(BM_WorldPassAlone)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The steps after the world pass one by one, to see where a frame's time goes.
+void BM_FrameStep(benchmark::State& state) {
+    use_offscreen_driver();
+    FrameBench bench(displays[state.range(0)]);
+    if (!bench.ready() || !bench.whole_frame() || !bench.compose()) {
+        state.SkipWithError(platform::get_error().c_str());
+        return;
+    }
+    const auto step = state.range(1);
+    for (auto _ : state) {
+        const bool ok = step == 0   ? bench.compose()
+                        : step == 1 ? bench.upload()
+                                    : bench.draw_and_present();
+        benchmark::DoNotOptimize(ok);
+    }
+    label(state, bench.composer());
+    state.SetLabel(std::string(step == 0   ? "compose "
+                               : step == 1 ? "upload "
+                                           : "present ") +
+                   std::to_string(bench.composer().layout.world_width));
+}
+BENCHMARK(BM_FrameStep)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace korvalen

@@ -165,17 +165,20 @@ bool render_world_pass(FrameComposer& composer, const FrameInputs& inputs) {
     if (!render_world(view, params, composer.world, composer.depth, composer.workers.get())) {
         return false;
     }
+    composer.world.resize(composer.frame_pixels);
     if (composer.enemy_trace) {
         log_enemy_trace(composer, view, inputs);
     }
     return true;
 }
 
+// How many of the pixels the shot layer changed still show in the composed picture.
 void trace_coverage(const FrameComposer& composer, const ComposedFrame& frame) {
     // The world sits at the top-left of every composed picture with the same row length.
     std::size_t shown = 0;
     for (const std::size_t i : composer.shot_pixels) {
-        if (i < frame.pixels.size() && frame.pixels[i] == composer.world[i]) {
+        if (i < frame.pixels.size() && i < composer.layer_before.size() &&
+            frame.pixels[i] == composer.layer_before[i]) {
             ++shown;
         }
     }
@@ -183,13 +186,17 @@ void trace_coverage(const FrameComposer& composer, const ComposedFrame& frame) {
 }
 
 bool compose_and_present(FrameComposer& composer, const FrameInputs& inputs, bool tinted) {
+    const bool coverage = traces_shot_pixels(composer);
+    if (coverage) {
+        composer.layer_before = composer.world;
+    }
     ComposedFrame frame = compose_frame(
         composer.world, composer.layout, composer.hud, composer.dos,
-        inputs.hud != nullptr ? inputs.hud->edge_color : PanelEdgeColor{}, composer.composed);
+        inputs.hud != nullptr ? inputs.hud->edge_color : PanelEdgeColor{}, composer.paint_log);
     if (frame.error != nullptr) {
         return fail(frame.error);
     }
-    if (traces_shot_pixels(composer)) {
+    if (coverage) {
         trace_coverage(composer, frame);
     }
     if (tinted && inputs.tint.active() && inputs.apply_tint) {
@@ -197,7 +204,9 @@ bool compose_and_present(FrameComposer& composer, const FrameInputs& inputs, boo
         inputs.apply_tint(frame.pixels, composer.tinted, inputs.tint);
         frame.pixels = composer.tinted;
     }
-    return present_picture(*composer.renderer, composer.output_texture, frame);
+    const bool presented = present_picture(*composer.renderer, composer.output_texture, frame);
+    restore_world(composer.world, composer.paint_log);
+    return presented;
 }
 
 bool present_full_screen_interaction(FrameComposer& composer,
@@ -284,9 +293,9 @@ bool configure_buffers(FrameComposer& composer, const FrameLayout& layout, bool 
     } else {
         composer.dos.clear();
     }
-    const std::optional<PictureSize> composed = composed_size(layout, hud);
-    composer.composed.assign(
-        composed ? static_cast<std::size_t>(composed->width) * composed->height : 0, 0);
+    const PictureSize frame =
+        composed_size(layout, hud).value_or(PictureSize{layout.world_width, layout.world_height});
+    composer.frame_pixels = static_cast<std::size_t>(frame.width) * frame.height;
     // A world drawn for other buffers cannot be composed into these ones.
     composer.saved = false;
     composer.world_drawn = false;

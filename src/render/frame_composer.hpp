@@ -100,9 +100,12 @@ struct FrameComposer {
 
     platform::Texture output_texture;
     platform::Texture screen_texture; // 320x200, for full-screen interaction pictures
+    // The world, with room below it for the panel rows of the composed picture; composition
+    // paints into it and gives the world back afterwards.
     std::vector<std::uint32_t> world;
+    std::size_t frame_pixels = 0; // the world's size with the panel rows
+    PaintLog paint_log;
     std::vector<std::uint32_t> dos;
-    std::vector<std::uint32_t> composed;
     std::vector<std::uint32_t> tinted;
     std::vector<std::uint32_t> saved_dos; // the frame under an open map
     bool saved = false;

@@ -4,12 +4,18 @@
 // frame, the helmet screens draw into that frame as on the original screen, and every DOS
 // pixel that no longer equals the world sample it came from is painted, enlarged, over the
 // full-size world. Pure: plain buffers in, plain buffers out.
+//
+// The composition paints into the world's own buffer, which has room for the panel rows below
+// the world, and remembers what it painted over: copying a large world for every frame would
+// cost more than everything else the composition does.
 
 #include "render/frame_layout.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 namespace korvalen {
 
@@ -33,11 +39,38 @@ struct ComposedFrame {
 void reduce_world(std::span<const std::uint32_t> world, const FrameLayout& layout,
                   const ViewSamples& samples, std::span<std::uint32_t> dos);
 
-// Composes the frame for upload. Without the helmet screen the world is the picture. With it,
-// `dos` is the finished 64,000-pixel screen, `edge` widens the panel and `composed` is the
-// buffer of composed_size(); the picture may be `dos` itself at 320x150.
-ComposedFrame compose_frame(std::span<const std::uint32_t> world, const FrameLayout& layout,
-                            bool hud, std::span<const std::uint32_t> dos,
-                            const PanelEdgeColor& edge, std::span<std::uint32_t> composed);
+// The world pixels a composition painted over, to be put back; and its scratch space.
+struct PaintLog {
+    struct Run {
+        std::size_t start = 0;
+        std::size_t length = 0;
+    };
+    struct Overlay {
+        int row = 0;
+        int column = 0;
+        std::uint32_t value = 0;
+    };
+    struct Piece {
+        int column0 = 0;
+        int column1 = 0;
+        std::uint32_t value = 0;
+    };
+    std::vector<Run> runs;
+    std::vector<std::uint32_t> saved; // the runs' former pixels, one run after the other
+    std::vector<Overlay> overlays;
+    std::vector<Piece> pieces;
+};
+
+// Composes the frame for upload. `frame` holds the world (layout size) in its first rows and
+// has the size of composed_size() when there is one. Without the helmet screen the world is
+// the picture. With it, `dos` is the finished 64,000-pixel screen and `edge` widens the panel;
+// the overlay pixels and the panel are painted into `frame`, except at 320x150, where the
+// picture is `dos` itself.
+ComposedFrame compose_frame(std::span<std::uint32_t> frame, const FrameLayout& layout, bool hud,
+                            std::span<const std::uint32_t> dos, const PanelEdgeColor& edge,
+                            PaintLog& log);
+
+// Gives the world back the pixels the last composition painted over; the panel rows stay.
+void restore_world(std::span<std::uint32_t> frame, PaintLog& log);
 
 } // namespace korvalen

@@ -17,8 +17,8 @@ std::uint32_t panel_color(int row, PanelSide side) {
            (static_cast<std::uint32_t>(row) << 8);
 }
 
-// A world whose every pixel differs from every other, a DOS frame reduced from it with a panel
-// pattern below, and the composition buffer of the layout.
+// A world whose every pixel differs from every other, in a frame with room for the panel; a
+// DOS frame reduced from it with a panel pattern below.
 struct Composition {
     explicit Composition(const FrameLayout& layout)
         : layout(layout), samples(view_samples(layout)) {
@@ -28,16 +28,17 @@ struct Composition {
         for (std::size_t i = 0; i < count; ++i) {
             world[i] = static_cast<std::uint32_t>(i) << 8 | 0xFF;
         }
+        const PictureSize size =
+            composed_size(layout, true)
+                .value_or(PictureSize{layout.world_width, layout.world_height});
+        frame.assign(static_cast<std::size_t>(size.width) * size.height, 0);
+        std::copy(world.begin(), world.end(), frame.begin());
         dos.assign(dos_pixel_count, 0);
         reduce_world(world, layout, samples, dos);
         for (int y = dos_view_height; y < dos_height; ++y) {
             for (int x = 0; x < dos_width; ++x) {
                 dos_at(y, x) = 0xAA000000u | static_cast<std::uint32_t>(y * 1000 + x) << 4 | 0xF;
             }
-        }
-        const std::optional<PictureSize> size = composed_size(layout, true);
-        if (size) {
-            composed.assign(static_cast<std::size_t>(size->width) * size->height, 0);
         }
     }
 
@@ -54,12 +55,13 @@ struct Composition {
     }
 
     ComposedFrame compose(PanelEdgeColor edge = panel_color) {
-        frame = compose_frame(world, layout, true, dos, edge, composed);
-        return frame;
+        composed = compose_frame(frame, layout, true, dos, edge, log);
+        return composed;
     }
     std::uint32_t out(int row, int column) const {
-        return frame.pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(frame.width) +
-                            static_cast<std::size_t>(column)];
+        return composed
+            .pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(composed.width) +
+                    static_cast<std::size_t>(column)];
     }
     // Whether every output pixel of the block shows `value`.
     bool block_is(int row0, int row1, int column0, int column1, std::uint32_t value) const {
@@ -82,13 +84,16 @@ struct Composition {
         }
         return true;
     }
+    // After restore_world: the world rows of the frame are the world again.
+    bool world_restored() const { return std::equal(world.begin(), world.end(), frame.begin()); }
 
     FrameLayout layout;
     ViewSamples samples;
-    std::vector<std::uint32_t> world;
+    std::vector<std::uint32_t> world; // as the world pass drew it
+    std::vector<std::uint32_t> frame; // the world with room for the panel, composed into
     std::vector<std::uint32_t> dos;
-    std::vector<std::uint32_t> composed;
-    ComposedFrame frame;
+    PaintLog log;
+    ComposedFrame composed;
 };
 
 TEST(FrameComposition, OriginalViewIsTheDosFrameItself) {
@@ -105,7 +110,8 @@ TEST(FrameComposition, OriginalViewIsTheDosFrameItself) {
 TEST(FrameComposition, WithoutTheHelmetScreenTheWorldIsStretched) {
     const FrameLayout layout{640, 360, 640.0, 1, false};
     std::vector<std::uint32_t> world(640 * 360, 0x123456FF);
-    const ComposedFrame frame = compose_frame(world, layout, false, {}, {}, {});
+    PaintLog log;
+    const ComposedFrame frame = compose_frame(world, layout, false, {}, {}, log);
     ASSERT_EQ(frame.error, nullptr);
     EXPECT_EQ(frame.pixels.data(), world.data());
     EXPECT_EQ(frame.aspect, 0.0);
@@ -133,6 +139,8 @@ TEST(FrameComposition, UltraWideKeepsTheCornerPiecesAtTheFarEnds) {
     EXPECT_EQ(c.out(150, 120), c.dos_at(150, 0));
     EXPECT_EQ(c.out(199, 439), c.dos_at(199, 319));
     EXPECT_TRUE(c.block_is(199, 200, 440, 560, panel_color(49, PanelSide::Right)));
+    restore_world(c.frame, c.log);
+    EXPECT_TRUE(c.world_restored());
 }
 
 TEST(FrameComposition, ScaledViewEnlargesOnlyRealOverlayPixels) {
@@ -140,6 +148,9 @@ TEST(FrameComposition, ScaledViewEnlargesOnlyRealOverlayPixels) {
     c.dos_at(10, 100) = c.sample(10, 100); // a weapon pixel that matches the world under it
     c.dos_at(10, 101) = red;
     c.dos_at(0, 0) = red + 1; // corner piece: native column 0, not 53
+    // A right corner piece lands on native column 367, the sample of pixel (0, 314), which
+    // still matches the world and so is no overlay.
+    c.dos_at(0, 260) = red + 4;
     const ComposedFrame frame = c.compose();
     ASSERT_EQ(frame.error, nullptr);
     ASSERT_EQ(frame.width, 854);
@@ -155,6 +166,10 @@ TEST(FrameComposition, ScaledViewEnlargesOnlyRealOverlayPixels) {
     EXPECT_TRUE(c.block_is(300, 302, 106, 108, c.dos_at(150, 0)));
     EXPECT_TRUE(c.block_is(398, 400, 744, 746, c.dos_at(199, 319)));
     EXPECT_TRUE(c.block_is(398, 400, 746, 854, panel_color(49, PanelSide::Right)));
+    EXPECT_TRUE(c.block_is(0, 2, 734, 736, red + 4));
+    EXPECT_TRUE(c.world_shows_through(0, 2, 842, 844));
+    restore_world(c.frame, c.log);
+    EXPECT_TRUE(c.world_restored());
 }
 
 TEST(FrameComposition, NativeViewPaintsOverlaysOverTheirFractionalArea) {
@@ -175,6 +190,8 @@ TEST(FrameComposition, NativeViewPaintsOverlaysOverTheirFractionalArea) {
     EXPECT_TRUE(c.block_is(900, 906, 720, 726, c.dos_at(150, 0)));
     EXPECT_TRUE(c.block_is(906, 912, 720, 726, c.dos_at(151, 0)));
     EXPECT_TRUE(c.block_is(1194, 1200, 2640, 3360, panel_color(49, PanelSide::Right)));
+    restore_world(c.frame, c.log);
+    EXPECT_TRUE(c.world_restored());
 }
 
 TEST(FrameComposition, RefusesBuffersThatDoNotFitTheLayout) {
@@ -230,7 +247,7 @@ TEST(FrameComposition, RefusesBuffersThatDoNotFitTheLayout) {
     for (const Case& c : cases) {
         Composition composition(c.layout);
         if (c.composed_pixels != 0) {
-            composition.composed.assign(c.composed_pixels, 0);
+            composition.frame.resize(c.composed_pixels);
         }
         const ComposedFrame frame =
             composition.compose(c.with_hud_edge ? PanelEdgeColor(panel_color) : PanelEdgeColor());
