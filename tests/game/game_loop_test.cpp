@@ -2,7 +2,9 @@
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -43,6 +45,23 @@ TEST(GameLoop, PresentsFramesAndEndsCleanlyWhenTheWindowCloses) {
     EXPECT_NE(result.err.find("SHOT "), std::string::npos);
     EXPECT_EQ(result.err.find("Rendering failed"), std::string::npos) << result.err;
     EXPECT_NE(result.out.find("Loaded DALLE"), std::string::npos) << result.out;
+}
+
+TEST(GameLoop, TraceChannelsOfTheComposer) {
+    TempDir home;
+    const ProcessResult shots = play(home.path(), 3, {{"KORVALEN_SHOT_TRACE", "pixels"}});
+    EXPECT_EQ(shots.exit_code, 0) << shots.err;
+    EXPECT_EQ(count_lines(shots.err, " layout output="), 1) << shots.err;
+    EXPECT_EQ(count_lines(shots.err, " coverage world=0 composed=0\n"), 3) << shots.err;
+
+    const ProcessResult enemies = play(home.path(), 3, {{"KORVALEN_ENEMY_TRACE", ""}});
+    EXPECT_EQ(enemies.exit_code, 0) << enemies.err;
+    std::ifstream file(home.path() / ".local" / "share" / "Korvalen RE" / "Korvalen RE" /
+                       "korvalen-diagnostics.log");
+    const std::string log(std::istreambuf_iterator<char>(file), {});
+    EXPECT_EQ(count_lines(log, " ENEMY TRACE: frame="), 3) << log;
+    EXPECT_NE(log.find(" ENEMY TRACE: frame=3 world="), std::string::npos) << log;
+    EXPECT_EQ(count_lines(shots.err, "ENEMY TRACE"), 0);
 }
 
 TEST(GameLoop, RunsSeriallyWhenAskedForOneRenderThread) {
