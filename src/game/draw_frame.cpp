@@ -100,6 +100,13 @@ FrameInputs frame_inputs(const GameSession& session, const Camera& camera) {
     inputs.materials = wall_materials_or_none(session.wall_materials);
     inputs.preview = preview_texture(session.wall_materials);
     inputs.floor = session.floor_textures ? &*session.floor_textures : nullptr;
+    if (session.objects) {
+        inputs.sprites[object_sprite_layer] = {&session.objects->sprites,
+                                               &session.objects->instances};
+    }
+    if (session.enemies) {
+        inputs.sprites[enemy_sprite_layer] = {&session.enemies->sprites, &session.enemies->scene};
+    }
     return inputs;
 }
 

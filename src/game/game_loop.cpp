@@ -17,6 +17,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string_view>
 
@@ -183,6 +184,7 @@ bool run_frame(GameLoop& loop) {
     const double dt = take_frame_time(loop);
     const bool modal = false;
     advance_wall_animation(loop.session.wall_materials, modal ? 0.0 : dt);
+    advance_session_objects(loop.session, modal ? 0.0 : dt);
     const Vec2 before{loop.session.camera.x, loop.session.camera.y};
     if (!move_player(loop, dt, modal)) {
         return false;
@@ -221,6 +223,19 @@ void run_game_loop(GameSession& session, platform::Window& window, platform::Ren
     set_up(loop);
     while (loop.running) {
         loop.running = run_frame(loop);
+    }
+}
+
+void advance_session_objects(GameSession& session, double dt) {
+    if (!session.objects) {
+        return;
+    }
+    try {
+        advance_object_animation(*session.objects, session.object_clocks, dt);
+        advance_object_drops(*session.objects, session.object_clocks, dt);
+    } catch (const std::exception& failure) {
+        session.objects->animated = false;
+        platform::log_warn("Object animation stopped: %s", failure.what());
     }
 }
 

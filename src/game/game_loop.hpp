@@ -20,6 +20,11 @@ void run_game_loop(GameSession& session, platform::Window& window, platform::Ren
                    UserSettings& settings, const std::filesystem::path& settings_path,
                    int& exit_code);
 
+// The objects' 18 Hz animation and 10 Hz drops for `dt` seconds. A bank too small for one of
+// its later animation frames only shows up on that frame: its objects then stay as they are
+// and the game goes on.
+void advance_session_objects(GameSession& session, double dt);
+
 // The window title: the state of the wall materials.
 std::string session_window_title(const GameSession& session);
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "actors/monster_bank.hpp"
 #include "formats/level_file.hpp"
 #include "formats/texture_bank.hpp"
 #include "render/frame_composer.hpp"
+#include "render/object_sprites.hpp"
 #include "render/wall_materials.hpp"
 #include "world/camera.hpp"
 #include "world/collision_segments.hpp"
@@ -23,8 +25,11 @@ struct GameSession {
     bool camera_valid = false;
     std::vector<CollisionSegment> collision_segments;
     std::vector<Door> doors;
-    WallMaterialSet wall_materials;                // its state is the window title
-    std::optional<FloorBank> floor_textures;       // none: flat floor and ceiling
+    WallMaterialSet wall_materials;          // its state is the window title
+    std::optional<FloorBank> floor_textures; // none: flat floor and ceiling
+    std::optional<ObjectSet> objects;        // none: the level shows no objects
+    ObjectClocks object_clocks;
+    std::optional<EnemyBank> enemies;              // none: play goes on without enemies
     std::unique_ptr<FrameComposer> frame_composer; // made when the game loop starts
 };
 

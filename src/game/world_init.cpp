@@ -1,5 +1,9 @@
 #include "game/world_init.hpp"
 
+#include "actors/enemy_report.hpp"
+#include "game/key_help.hpp"
+#include "platform/log.hpp"
+#include "platform/message_box.hpp"
 #include "render/wall_materials.hpp"
 #include "world/initial_camera.hpp"
 #include "world/world_summary.hpp"
@@ -49,6 +53,41 @@ void write_summary_head(const GameSession& session, std::ostream& out) {
     out << door_count_line(session.doors.size());
 }
 
+// Objects are decoration and pickups: without them the level is still playable.
+void load_level_objects(GameSession& session, const std::filesystem::path& data_folder,
+                        std::ostream& out, std::ostream& err) {
+    session.object_clocks = ObjectClocks{};
+    try {
+        ObjectSet objects;
+        load_objects(objects, session.level_file->level, data_folder);
+        session.objects = std::move(objects);
+        out << object_summary_line(*session.objects);
+    } catch (const std::exception& failure) {
+        session.objects.reset();
+        err << "Sprites unavailable: " << failure.what() << '\n';
+    }
+}
+
+// Play goes on without enemies, but the player is told: the level would be empty otherwise.
+void load_level_enemies(GameSession& session, const std::filesystem::path& data_folder,
+                        std::ostream& out, std::ostream& err) {
+    try {
+        EnemyBank enemies;
+        load_monster_bank(enemies, session.level_file->level, data_folder);
+        session.enemies = std::move(enemies);
+        out << enemy_summary_line(*session.enemies);
+        platform::log(enemy_load_log_line(*session.enemies));
+    } catch (const std::exception& failure) {
+        session.enemies.reset();
+        const EnemyLoadFailure report = enemy_load_failure(failure.what());
+        err << report.error_line;
+        err.flush();
+        platform::log_error(report.log_line);
+        platform::show_simple_message_box(platform::MessageBoxKind::Error, report.box_title,
+                                          report.box_text);
+    }
+}
+
 void write_summary_tail(const GameSession& session, std::ostream& out) {
     const LevelFile& file = *session.level_file;
     if (session.camera_valid) {
@@ -56,6 +95,7 @@ void write_summary_tail(const GameSession& session, std::ostream& out) {
     }
     out << level_bank_lines(file.level, file.level_count);
     out << level_size_lines(file.level);
+    out << key_help_text();
     out << "Entity sectors use zero-based indices.\n";
     out << entity_lines(file.level);
     out << '\n';
@@ -73,8 +113,11 @@ bool initialize_world(GameSession& session, const std::filesystem::path& lab_pat
         return false;
     }
     place_camera(session, err);
+    const std::filesystem::path data_folder = lab_path.parent_path() / "DATA";
     write_summary_head(session, out);
-    load_level_textures(session, lab_path.parent_path() / "DATA", out, err);
+    load_level_objects(session, data_folder, out, err);
+    load_level_enemies(session, data_folder, out, err);
+    load_level_textures(session, data_folder, out, err);
     write_summary_tail(session, out);
     return true;
 }

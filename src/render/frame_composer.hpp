@@ -87,6 +87,7 @@ struct FrameInputs {
     TintFunction apply_tint;
 };
 
+inline constexpr std::size_t object_sprite_layer = 0;
 inline constexpr std::size_t enemy_sprite_layer = 1;
 inline constexpr std::size_t shot_sprite_layer = 4;
 

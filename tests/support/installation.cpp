@@ -9,20 +9,45 @@ namespace korvalen::testing_support {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The kit is linked into the test program, so a fixture written by an older build of it is
+// stale: the program's own time stamp names the fixture.
+std::string build_stamp() {
+    std::error_code error;
+    const auto written = fs::last_write_time("/proc/self/exe", error);
+    return error ? std::string("0") : std::to_string(written.time_since_epoch().count());
+}
+
+void remove_stale_fixtures(const fs::path& folder, const fs::path& keep) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path() != keep && name.rfind("install-1-", 0) == 0 &&
+            name.find(".tmp") == std::string::npos) {
+            fs::remove_all(entry.path(), error);
+        }
+    }
+}
+
+} // namespace
+
 const fs::path& shared_installation() {
     static const fs::path path = [] {
-        const fs::path final_path = fs::path(KORVALEN_BINARY_DIR) / "test-fixtures" / "install-1";
+        const fs::path folder = fs::path(KORVALEN_BINARY_DIR) / "test-fixtures";
+        const fs::path final_path = folder / ("install-1-" + build_stamp());
         if (!fs::exists(final_path / "GAME.LAB")) {
             // Parallel test processes may race here: each writes its own copy and the first
             // rename wins.
             const fs::path scratch =
-                final_path.parent_path() / ("install-1.tmp" + std::to_string(::getpid()));
+                folder / (final_path.filename().string() + ".tmp" + std::to_string(::getpid()));
             fs::remove_all(scratch);
             fs::create_directories(scratch);
             synth::write_installation(scratch, 1);
             std::error_code error;
             fs::rename(scratch, final_path, error);
             fs::remove_all(scratch, error);
+            remove_stale_fixtures(folder, final_path);
         }
         return final_path;
     }();

@@ -142,6 +142,8 @@ inline constexpr std::uint16_t objet1_red_lamp = 2;
 inline constexpr std::uint16_t objet1_green_lamp = 3;
 inline constexpr std::uint16_t objet1_generator = 21;
 inline constexpr std::uint16_t objet1_drop = 14;
+inline constexpr std::uint16_t objet1_turning_machine = 4;  // its columns turn
+inline constexpr std::uint16_t objet1_display_machine = 17; // displays are pasted into it
 
 // Enemy banks: exact image count per bank 1..9.
 inline constexpr std::array<int, 10> mons_image_counts{0, 20, 18, 16, 16, 16, 16, 20, 18, 10};

@@ -87,8 +87,12 @@ void add_features(LevelBuilder& b, std::uint16_t locked_link) {
     b.add_wall_feature_anywhere(lift_cabin, Side::East, texture::light_lamp, 0);
 }
 
+// The last one stands in the arrival hall, in sight of the start.
 constexpr std::pair<int, int> enemy_spots[] = {
-    {2800, 2000}, {3200, 2050}, {3900, 2400}, {1550, 3200}};
+    {2800, 2000}, {3200, 2050}, {3900, 2400}, {1550, 3200}, {1480, 1700}};
+
+// Animated machines in sight of the start: displays pasted in, columns turning.
+constexpr std::pair<int, int> machine_spots[] = {{1150, 1700}, {1650, 1720}};
 
 std::vector<Keepout> room_keepouts(const LevelBuilder& b, std::size_t room) {
     const Rect& r = b.room(room);
@@ -97,6 +101,9 @@ std::vector<Keepout> room_keepouts(const LevelBuilder& b, std::size_t room) {
         keepouts.push_back(Keepout::around(r.x0 + 300, r.y0 + 300, 160));
     }
     for (const auto& spot : enemy_spots) {
+        keepouts.push_back(Keepout::around(spot.first, spot.second, 100));
+    }
+    for (const auto& spot : machine_spots) {
         keepouts.push_back(Keepout::around(spot.first, spot.second, 100));
     }
     return keepouts;
@@ -122,6 +129,10 @@ void add_objects(LevelBuilder& b, SplitMix64& rng) {
     b.add_entity(arrival_hall, 1150, 1150, object_plain | objet1_green_lamp, 150);
     b.add_entity(hub, 1650, 2450, object_plain | objet1_red_lamp, 150);
     b.add_entity(stores, 3250, 2750, object_plain | objet1_drop, 200);
+    b.add_entity(arrival_hall, machine_spots[0].first, machine_spots[0].second,
+                 object_solid | objet1_display_machine);
+    b.add_entity(arrival_hall, machine_spots[1].first, machine_spots[1].second,
+                 object_solid | object_mirrored | objet1_turning_machine);
     for (std::size_t room = 0; room < sector_count; ++room) {
         std::vector<Keepout> keepouts = room_keepouts(b, room);
         if (room == generator_room) {
@@ -139,6 +150,7 @@ void add_enemies(LevelBuilder& b) {
     b.add_enemy(patrol_hall, at(1).first, at(1).second, enemy(2, 8, 360, 2800, 2450));
     b.add_enemy(security, at(2).first, at(2).second, enemy(2, 10, 540, 3700, 2000));
     b.add_enemy(armoury, at(3).first, at(3).second, enemy(0, 6, 180, 1550, 3200));
+    b.add_enemy(arrival_hall, at(4).first, at(4).second, enemy(0, 6, 540, 1480, 1200));
     b.add_generator_slot();
     b.add_generator_slot();
 }
