@@ -32,6 +32,65 @@ std::unique_ptr<Texture::Impl> adopt(SDL_Texture* sdl, Renderer& renderer, Pixel
     return impl;
 }
 
+bool renderer_stores(SDL_Renderer* renderer, Uint32 format) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) {
+        return false;
+    }
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+        if (info.texture_formats[i] == format) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The pixel format to create for `format`, and whether updates must swap bytes to reach it.
+std::pair<Uint32, bool> stored_format(SDL_Renderer* renderer, PixelFormat format) {
+    const Uint32 wanted = internal::to_sdl(format);
+    const PixelFormat other =
+        format == PixelFormat::Rgba8888 ? PixelFormat::Abgr8888 : PixelFormat::Rgba8888;
+    const Uint32 swapped = internal::to_sdl(other);
+    if (!renderer_stores(renderer, wanted) && renderer_stores(renderer, swapped)) {
+        return {swapped, true};
+    }
+    return {wanted, false};
+}
+
+void copy_swapped(const std::uint32_t* from, std::uint32_t* to, int count) {
+    for (int i = 0; i < count; ++i) {
+        to[i] = __builtin_bswap32(from[i]);
+    }
+}
+
+// Swaps each pixel into the texture: straight into the locked pixels of a streaming texture.
+bool update_swapped(Texture::Impl& impl, const std::uint32_t* pixels, int stride,
+                    const SDL_Rect& area) {
+    if (impl.streaming) {
+        void* locked = nullptr;
+        int locked_pitch = 0;
+        if (!internal::sdl_ok(SDL_LockTexture(impl.sdl, &area, &locked, &locked_pitch))) {
+            return false;
+        }
+        for (int y = 0; y < area.h; ++y) {
+            copy_swapped(
+                pixels + static_cast<std::ptrdiff_t>(y) * stride,
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) +
+                                                 static_cast<std::ptrdiff_t>(y) * locked_pitch),
+                area.w);
+        }
+        SDL_UnlockTexture(impl.sdl);
+        return true;
+    }
+    std::vector<std::uint32_t>& staging = impl.staging;
+    staging.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
+    for (int y = 0; y < area.h; ++y) {
+        copy_swapped(pixels + static_cast<std::ptrdiff_t>(y) * stride,
+                     staging.data() + static_cast<std::ptrdiff_t>(y) * area.w, area.w);
+    }
+    return internal::sdl_ok(SDL_UpdateTexture(impl.sdl, &area, staging.data(), area.w * 4));
+}
+
 } // namespace
 
 Texture Texture::create(Renderer& renderer, PixelFormat format, TextureAccess access, int width,
@@ -42,12 +101,15 @@ Texture Texture::create(Renderer& renderer, PixelFormat format, TextureAccess ac
     }
     const int sdl_access =
         access == TextureAccess::Streaming ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
-    SDL_Texture* sdl =
-        SDL_CreateTexture(sdl_renderer, internal::to_sdl(format), sdl_access, width, height);
+    const auto [stored, swap] = stored_format(sdl_renderer, format);
+    SDL_Texture* sdl = SDL_CreateTexture(sdl_renderer, stored, sdl_access, width, height);
     if (sdl == nullptr) {
         return Texture();
     }
-    return Texture(adopt(sdl, renderer, format));
+    std::unique_ptr<Impl> impl = adopt(sdl, renderer, format);
+    impl->swap_bytes = swap;
+    impl->streaming = access == TextureAccess::Streaming;
+    return Texture(std::move(impl));
 }
 
 Texture Texture::from_surface(Renderer& renderer, const Surface& surface) {
@@ -117,7 +179,10 @@ bool Texture::update(std::span<const std::uint32_t> pixels, int pitch,
         return internal::fail("Texture update holds too few pixels");
     }
     const SDL_Rect sdl_area{area.x, area.y, area.w, area.h};
-    return internal::sdl_ok(SDL_UpdateTexture(sdl, &sdl_area, pixels.data(), pitch));
+    if (!impl_->swap_bytes) {
+        return internal::sdl_ok(SDL_UpdateTexture(sdl, &sdl_area, pixels.data(), pitch));
+    }
+    return update_swapped(*impl_, pixels.data(), pitch / 4, sdl_area);
 }
 
 bool Texture::set_color_mod(std::uint8_t r, std::uint8_t g, std::uint8_t b) {

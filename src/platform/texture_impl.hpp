@@ -5,7 +5,9 @@
 #include "platform/sdl_internal.hpp"
 #include "platform/texture.hpp"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace korvalen::platform {
 
@@ -16,6 +18,11 @@ struct Texture::Impl {
     int width = 0;
     int height = 0;
     PixelFormat format = PixelFormat::Rgba8888;
+    // The renderer stores the other byte order: updates swap each pixel's bytes on the way in,
+    // which costs far less than the general conversion SDL would run otherwise.
+    bool swap_bytes = false;
+    bool streaming = false;
+    std::vector<std::uint32_t> staging; // swapped pixels of a static texture's update
 };
 
 } // namespace korvalen::platform

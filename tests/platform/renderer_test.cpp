@@ -5,8 +5,18 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define KORVALEN_LEAK_CHECKS 1
+#else
+#define KORVALEN_LEAK_CHECKS 0
+#endif
 
 namespace korvalen::platform {
 namespace {
@@ -328,6 +338,75 @@ TEST_F(TextureTest, DrawingAnotherRenderersTextureFails) {
     Texture texture = make_streaming(2, 2);
     EXPECT_FALSE(other.draw_texture(texture, std::nullopt, std::nullopt));
 }
+
+// The OpenGL renderers hold no 0xRRGGBBAA textures: our updates swap bytes into the order they
+// hold. Needs the offscreen driver's EGL; skipped where the machine has no OpenGL.
+class OpenGlTextureTest : public ::testing::TestWithParam<TextureAccess> {
+protected:
+    void SetUp() override {
+        ignore_driver_leaks(true);
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        saved_driver_ = driver != nullptr ? driver : "";
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ASSERT_TRUE(init(Subsystem::Video)) << get_error();
+        window_ = Window::create("opengl test", 16, 8, WindowFlags::None);
+        if (window_) {
+            renderer_ = Renderer::create(window_, "opengl");
+        }
+        if (!renderer_) {
+            GTEST_SKIP() << "no OpenGL renderer here: " << get_error();
+        }
+    }
+    void TearDown() override {
+        renderer_ = Renderer();
+        window_ = Window();
+        quit();
+        setenv("SDL_VIDEODRIVER", saved_driver_.c_str(), 1);
+        ignore_driver_leaks(false);
+    }
+
+    // The system's OpenGL driver keeps allocations to the end of the process; they are not ours.
+    static void ignore_driver_leaks(bool ignore) {
+#if KORVALEN_LEAK_CHECKS
+        if (ignore) {
+            __lsan_disable();
+        } else {
+            __lsan_enable();
+        }
+#else
+        (void)ignore;
+#endif
+    }
+
+    std::string saved_driver_;
+    Window window_;
+    Renderer renderer_;
+};
+
+TEST_P(OpenGlTextureTest, UpdatedAreaReadsBackExactly) {
+    Texture texture = Texture::create(renderer_, PixelFormat::Rgba8888, GetParam(), 4, 2);
+    ASSERT_TRUE(texture) << get_error();
+    ASSERT_TRUE(texture.set_scale_mode(ScaleMode::Nearest));
+    ASSERT_TRUE(texture.set_blend_mode(BlendMode::None));
+    const std::vector<std::uint32_t> all = {red, green, blue, white, yellow, black, red, green};
+    ASSERT_TRUE(texture.update(all, 16)) << get_error();
+    // Two pixels of a row 3 pixels long replace the middle of the bottom row.
+    const std::vector<std::uint32_t> part = {0x12345678, 0x9ABCDEFF, 0xDEADBEEF};
+    ASSERT_TRUE(texture.update(part, 12, Rect{1, 1, 2, 1})) << get_error();
+    ASSERT_TRUE(renderer_.set_draw_color(0, 0, 0, 255));
+    ASSERT_TRUE(renderer_.clear());
+    ASSERT_TRUE(renderer_.draw_texture(texture, std::nullopt, FRect{0, 0, 4, 2}));
+    const std::optional<RgbaImage> image = renderer_.read_pixels(Rect{0, 0, 4, 2});
+    ASSERT_TRUE(image) << get_error();
+    const std::uint32_t expected[] = {red,    green,      blue,       white,
+                                      yellow, 0x123456FF, 0x9ABCDEFF, green};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(image->at(i % 4, i / 4), expected[i]) << "pixel " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Access, OpenGlTextureTest,
+                         ::testing::Values(TextureAccess::Streaming, TextureAccess::Static));
 
 } // namespace
 } // namespace korvalen::platform
