@@ -17,8 +17,35 @@ struct Target {
     std::uint32_t* pixels = nullptr;
     double* depth = nullptr;
     const double* column_depth = nullptr; // null when absent
+    ColumnRange* written = nullptr;       // null when every pixel depth holds its value
     int width = 0;
 };
+
+// Makes the pixel depths of row `y` hold their values over columns [first, end), so that the
+// row's written range stays one range.
+void prepare_depth(const Target& t, int y, int first, int end) {
+    if (t.written == nullptr || first >= end) {
+        return;
+    }
+    ColumnRange& written = t.written[y];
+    double* row = t.depth + static_cast<std::ptrdiff_t>(y) * t.width;
+    const auto fill = [&](int from, int to) {
+        std::copy(t.column_depth + from, t.column_depth + to, row + from);
+    };
+    if (written.first >= written.end) {
+        fill(first, end);
+        written = {first, end};
+        return;
+    }
+    if (first < written.first) {
+        fill(first, written.first);
+        written.first = first;
+    }
+    if (end > written.end) {
+        fill(written.end, end);
+        written.end = end;
+    }
+}
 
 // Consecutive screen columns of one sprite showing the same image column.
 struct Span {
@@ -86,7 +113,10 @@ void draw_rows(const Target& t, const PendingSprite& s, const Span* spans, int r
                int row_end) {
     const Sprite& image = *s.image;
     const double depth = s.projection.depth;
+    const int first = spans[0].first;
+    const int end = spans[s.span_count - 1].end;
     for (int y = row_begin; y < row_end; ++y) {
+        prepare_depth(t, y, first, end);
         const int row = image_row(s.projection, image.height, s.upside_down, y);
         const std::size_t row_at = static_cast<std::size_t>(row) * image.width;
         const std::size_t line = static_cast<std::size_t>(y) * t.width;
@@ -236,6 +266,7 @@ bool draw_wall_mounted(const Target& t, int height, const Sprite& image, const S
         return false;
     }
     const int px = static_cast<int>(fx);
+    prepare_depth(t, static_cast<int>(fy), px - 1, px + 2);
     const std::size_t at = static_cast<std::size_t>(fy) * t.width + px;
     const double m = t.depth[at];
     const double o = t.depth[at - 1];
@@ -259,6 +290,7 @@ bool draw_wall_mounted(const Target& t, int height, const Sprite& image, const S
     for_rows(workers, rows, rows * columns, [&](std::size_t begin, std::size_t end) {
         for (std::size_t r = begin; r < end; ++r) {
             const int y = box.y0 + static_cast<int>(r);
+            prepare_depth(t, y, box.x0, box.x1);
             const int row = image_row(p, image.height, s.upside_down, y);
             const std::size_t line = static_cast<std::size_t>(y) * t.width + box.x0;
             for (std::size_t i = 0; i < columns; ++i) {
@@ -415,6 +447,9 @@ void draw_sprite_layer(std::vector<std::uint32_t>& framebuffer, DepthSet& depth,
     target.width = view.width;
     if (depth.column_depth.size() == static_cast<std::size_t>(view.width)) {
         target.column_depth = depth.column_depth.data();
+        if (depth.written_columns.size() == static_cast<std::size_t>(view.height)) {
+            target.written = depth.written_columns.data();
+        }
     }
     LayerPainter painter(target, view.height, bank, workers);
     for (const SceneSprite& sprite : sprites) {

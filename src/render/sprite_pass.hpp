@@ -40,7 +40,8 @@ SpriteBox sprite_box(const SpriteProjection& projection, int width, int height);
 
 // Draws one layer of sprites in list order, depth-tested per pixel against the walls and the
 // sprites drawn before. Draws nothing unless the framebuffer and `depth.pixel_depth` both hold
-// the view's width x height; `depth.column_depth` (one wall distance per column) is optional.
+// the view's width x height; `depth.column_depth` (one wall distance per column) is optional,
+// and with it `depth.written_columns` (one range per row) lets rows start out unwritten.
 // The picture does not depend on `workers`.
 void draw_sprite_layer(std::vector<std::uint32_t>& framebuffer, DepthSet& depth,
                        std::span<const Sprite> bank, std::span<const SceneSprite> sprites,

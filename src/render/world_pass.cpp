@@ -40,24 +40,9 @@ void fill_background(const WorldView& view, const WorldRenderParams& params,
                  });
 }
 
-// Every pixel's depth becomes its column's wall distance.
-void broadcast_depth(const WorldView& view, std::vector<double>& pixel_depth,
-                     RenderWorkers* workers) {
-    const auto w = static_cast<std::size_t>(view.width);
-    const auto rows = static_cast<std::size_t>(view.height) - 1;
-    parallel_for(
-        workers, rows, row_grain(view.width, 32'768), [&](std::size_t begin, std::size_t end) {
-            for (std::size_t r = begin; r < end; ++r) {
-                std::copy_n(pixel_depth.begin(), w,
-                            pixel_depth.begin() + static_cast<std::ptrdiff_t>((r + 1) * w));
-            }
-        });
-}
-
 void draw_sprite_layers(const WorldView& view, const WorldRenderParams& params,
                         std::vector<std::uint32_t>& framebuffer, DepthSet& depth,
                         RenderWorkers* workers) {
-    depth.column_depth.assign(depth.pixel_depth.begin(), depth.pixel_depth.begin() + view.width);
     for (std::size_t i = 0; i < params.sprite_layers.size(); ++i) {
         const SpriteLayer& layer = params.sprite_layers[i];
         if (layer.bank == nullptr || layer.sprites == nullptr) {
@@ -74,6 +59,25 @@ void draw_sprite_layers(const WorldView& view, const WorldRenderParams& params,
 }
 
 } // namespace
+
+void resolve_pixel_depth(DepthSet& depth, int width) {
+    const auto w = static_cast<std::size_t>(std::max(width, 0));
+    if (depth.column_depth.size() != w ||
+        depth.pixel_depth.size() < w * depth.written_columns.size()) {
+        depth.written_columns.clear();
+        return;
+    }
+    for (std::size_t y = 0; y < depth.written_columns.size(); ++y) {
+        const ColumnRange written = depth.written_columns[y];
+        double* row = depth.pixel_depth.data() + y * w;
+        for (std::size_t x = 0; x < w; ++x) {
+            if (static_cast<int>(x) < written.first || static_cast<int>(x) >= written.end) {
+                row[x] = depth.column_depth[x];
+            }
+        }
+    }
+    depth.written_columns.clear();
+}
 
 double shade(double distance) {
     return 0.2 + 0.8 / (1.0 + distance / 700.0);
@@ -105,9 +109,10 @@ bool render_world(const WorldView& view, const WorldRenderParams& params,
     const bool floors = params.floor_textures != nullptr;
     double* depth_row = nullptr;
     if (sprites) {
+        depth.column_depth.assign(w, std::numeric_limits<double>::infinity());
+        depth_row = depth.column_depth.data();
         depth.pixel_depth.resize(pixels);
-        std::fill_n(depth.pixel_depth.begin(), w, std::numeric_limits<double>::infinity());
-        depth_row = depth.pixel_depth.data();
+        depth.written_columns.assign(static_cast<std::size_t>(view.height), ColumnRange{});
     }
     ColumnSpan* spans = nullptr;
     if (floors) {
@@ -117,9 +122,6 @@ bool render_world(const WorldView& view, const WorldRenderParams& params,
 
     draw_wall_columns(view, params, framebuffer.data(), depth_row, spans, workers);
 
-    if (sprites) {
-        broadcast_depth(view, depth.pixel_depth, workers);
-    }
     if (floors) {
         render_floor_ceiling(view, framebuffer, depth.column_spans, params.floor_textures->floor,
                              params.floor_textures->ceiling, params.floor_repeat, workers);

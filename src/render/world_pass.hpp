@@ -59,12 +59,25 @@ struct ColumnSpan {
     int bottom = 0;
 };
 
+// Half-open column range of one row.
+struct ColumnRange {
+    int first = 0;
+    int end = 0;
+};
+
 // Depth information of the last frame, kept by the caller and reused.
 struct DepthSet {
     std::vector<double> pixel_depth;      // width x height; only with sprite layers
     std::vector<ColumnSpan> column_spans; // only with floor textures
     std::vector<double> column_depth;     // wall distance per column; only with sprite layers
+    // Per row, the columns whose pixel depths hold this frame's values; elsewhere a pixel's
+    // depth is its column's, so rows no sprite reaches are never written. Empty: every pixel
+    // depth holds its value.
+    std::vector<ColumnRange> written_columns;
 };
+
+// Writes every pixel depth that `written_columns` leaves to the column depths, and empties it.
+void resolve_pixel_depth(DepthSet& depth, int width);
 
 // Draws one frame into `framebuffer` (resized to the view's size). False for an empty view or
 // when the fisheye stage refuses the frame.

@@ -45,6 +45,7 @@ public:
                       RenderWorkers* workers) {
         SceneFrame frame;
         render_into(camera, width, height, options, workers, frame);
+        resolve_pixel_depth(frame.depth, width); // the whole depth, for checking
         return frame;
     }
 

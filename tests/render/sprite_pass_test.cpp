@@ -293,12 +293,18 @@ TEST(SpriteLayer, SameFrameWithAnyNumberOfThreads) {
     const int width = 320;
     const int height = 200;
     const std::vector<SceneSprite> sprites = crowd(width, height, 400);
-    const auto render = [&](RenderWorkers* workers) {
+    // Unwritten rows start out as garbage that would hide every sprite if it were read.
+    const auto render = [&](RenderWorkers* workers, bool unwritten_rows = false) {
         Canvas canvas(width, height);
         for (int x = 0; x < width; ++x) {
             canvas.wall(x, x + 1, x % 97 < 30 ? 1.0 / (1.0 / 30 + x * 1e-4) : 60 + x % 7);
         }
+        if (unwritten_rows) {
+            std::fill(canvas.depth.pixel_depth.begin(), canvas.depth.pixel_depth.end(), 0.0);
+            canvas.depth.written_columns.assign(height, ColumnRange{});
+        }
         canvas.draw(bank, sprites, workers);
+        resolve_pixel_depth(canvas.depth, width);
         return std::pair(frame_hash(canvas.pixels, &canvas.depth.pixel_depth), canvas.pixels);
     };
     const auto serial = render(nullptr);
@@ -306,9 +312,12 @@ TEST(SpriteLayer, SameFrameWithAnyNumberOfThreads) {
                             [](std::uint32_t p) { return p != canvas_background; }),
               width * height / 4)
         << "the crowd covers a good part of the frame";
+    EXPECT_EQ(render(nullptr, true).first, serial.first) << "rows written on demand";
     for (const unsigned threads : {1u, 2u, 8u}) {
         RenderWorkers workers(threads);
         EXPECT_EQ(render(&workers).first, serial.first) << threads << " threads";
+        EXPECT_EQ(render(&workers, true).first, serial.first)
+            << threads << " threads, rows written on demand";
     }
 }
 

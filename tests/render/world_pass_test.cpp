@@ -48,7 +48,9 @@ struct Frame {
 
     bool render(const WorldView& view, RenderWorkers* workers = nullptr) {
         params.walls = walls;
-        return render_world(view, params, pixels, depth, workers);
+        const bool ok = render_world(view, params, pixels, depth, workers);
+        resolve_pixel_depth(depth, view.width); // the whole depth, for checking
+        return ok;
     }
     std::uint32_t at(const WorldView& view, int x, int y) const {
         return pixels[static_cast<std::size_t>(y) * view.width + x];
