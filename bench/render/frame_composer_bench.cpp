@@ -167,7 +167,9 @@ void label(benchmark::State& state, const FrameComposer& composer) {
                    std::to_string(composer.layout.world_height) + " " + composer.renderer->name());
 }
 
-void BM_WholeGameFrame(benchmark::State& state) {
+// Times one of the bench's steps after a first whole frame has set everything up.
+template <typename Step>
+void time_step(benchmark::State& state, Step step) {
     use_offscreen_driver();
     FrameBench bench(displays[state.range(0)]);
     if (!bench.ready() || !bench.whole_frame()) {
@@ -175,23 +177,18 @@ void BM_WholeGameFrame(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(bench.whole_frame());
+        benchmark::DoNotOptimize(step(bench));
     }
     label(state, bench.composer());
+}
+
+void BM_WholeGameFrame(benchmark::State& state) {
+    time_step(state, [](FrameBench& bench) { return bench.whole_frame(); });
 }
 BENCHMARK(BM_WholeGameFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_WorldPassAlone(benchmark::State& state) {
-    use_offscreen_driver();
-    FrameBench bench(displays[state.range(0)]);
-    if (!bench.ready() || !bench.whole_frame()) {
-        state.SkipWithError(platform::get_error().c_str());
-        return;
-    }
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(bench.world_pass());
-    }
-    label(state, bench.composer());
+    time_step(state, [](FrameBench& bench) { return bench.world_pass(); });
 }
 BENCHMARK(BM_WorldPassAlone)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
