@@ -1,6 +1,6 @@
 // The world pass of generated level 1 at 1920 x 1080 (the 16:9 field of view), with its objects
 // and enemies as sprite layers and without them: what the sprite pass adds to a frame.
-// sprites: 0 no layers, 1 empty layers (the per-pixel depth alone), 2 objects and enemies;
+// sprites: 0 no layers, 1 empty layers (the depth bookkeeping alone), 2 objects and enemies;
 // pool: 0 on the caller alone, 1 on the render workers.
 
 #include "actors/level1_view.hpp"
