@@ -5,7 +5,6 @@
 #include "app/diagnostics.hpp"
 #include "app/utf8_path.hpp"
 #include "app/validation.hpp"
-#include "frontend/localization.hpp"
 #include "frontend/user_settings.hpp"
 #include "game/game_loop.hpp"
 #include "game/game_session.hpp"
@@ -16,6 +15,7 @@
 #include "platform/paths.hpp"
 #include "platform/renderer.hpp"
 #include "platform/window.hpp"
+#include "text/localization.hpp"
 
 #include <filesystem>
 #include <fstream>

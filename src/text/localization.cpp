@@ -1,6 +1,6 @@
-#include "frontend/localization.hpp"
+#include "text/localization.hpp"
 
-#include "frontend/localization_table.hpp"
+#include "text/localization_table.hpp"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
-#include "frontend/localization.hpp"
-#include "frontend/localization_table.hpp"
+#include "text/localization.hpp"
+#include "text/localization_table.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "frontend/localization_table.hpp"
+#include "text/localization_table.hpp"
 
 #include <array>
 
