@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds the sanitized debug configuration and runs every test.
+# Checks the layering, builds the sanitized debug configuration and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/install-deps.sh clang libclang-rt-14-dev
+scripts/install-deps.sh clang libclang-rt-14-dev python3
+status=0
+scripts/check-layers.sh || status=1
+
 cmake --preset dev
 cmake --build --preset dev
-status=0
 ctest --preset dev || status=$?
 
 # Short fuzz smoke of every reader, when clang can build the targets.
