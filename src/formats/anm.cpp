@@ -118,7 +118,7 @@ std::string utf8_path(const std::filesystem::path& path) {
 
 // Reads at most `limit` bytes, in chunks, so that the file's claimed size is never trusted.
 Bytes read_at_most(const std::filesystem::path& path, std::size_t limit, const char* kind) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in = open_binary_file(path);
     if (!in) {
         throw std::runtime_error(std::string("Cannot open ") + kind + ": " + utf8_path(path));
     }

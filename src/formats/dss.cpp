@@ -1,5 +1,7 @@
 #include "formats/dss.hpp"
 
+#include "formats/file_bytes.hpp"
+
 #include <algorithm>
 #include <fstream>
 #include <stdexcept>
@@ -114,7 +116,7 @@ std::vector<BankSound> parse_dss_bank(std::span<const std::uint8_t> bytes) {
 }
 
 Bytes read_dss_file(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::ifstream file = open_binary_file(path, std::ios::ate);
     const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
     if (!file || size < 0 || static_cast<std::uintmax_t>(size) > max_dss_file_size) {
         throw std::runtime_error("Cannot read DSS or unsupported size: " + path.string());

@@ -1,5 +1,7 @@
 #include "formats/exe_text.hpp"
 
+#include "formats/file_bytes.hpp"
+
 #include <algorithm>
 #include <fstream>
 #include <istream>
@@ -73,7 +75,7 @@ LineEnd read_until_zero(std::istream& in, std::size_t limit, std::string& out) {
 template <typename Texts>
 Texts load_from_file(const std::filesystem::path& exe_path, Texts (*read)(std::istream&)) {
     // An unopened stream fails at the first seek, with the table's own message.
-    std::ifstream file(exe_path, std::ios::binary);
+    std::ifstream file = open_binary_file(exe_path);
     return read(file);
 }
 
@@ -217,7 +219,7 @@ void check_exe_text_blocks(std::istream& in) {
 }
 
 void check_exe_text_blocks(const std::filesystem::path& exe_path) {
-    std::ifstream file(exe_path, std::ios::binary);
+    std::ifstream file = open_binary_file(exe_path);
     check_exe_text_blocks(file);
 }
 

@@ -1,13 +1,23 @@
 #include "formats/file_bytes.hpp"
 
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
 namespace korvalen {
 
+std::ifstream open_binary_file(const std::filesystem::path& path, std::ios::openmode extra) {
+    std::ifstream file;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        file.setstate(std::ios::failbit);
+    } else {
+        file.open(path, extra | std::ios::binary);
+    }
+    return file;
+}
+
 Bytes read_exact_file(const std::filesystem::path& path, std::size_t expected_size) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::ifstream file = open_binary_file(path, std::ios::ate);
     if (!file) {
         throw std::runtime_error("Cannot open " + path.string());
     }

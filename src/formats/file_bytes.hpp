@@ -3,11 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace korvalen {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// `path` opened for binary reading (plus `extra` modes), or a failed, unopened stream. A folder is
+// never opened: some systems open one as a stream that fails only at the first read, which would
+// report a folder in place of a bank as a file of the wrong size or content.
+std::ifstream open_binary_file(const std::filesystem::path& path, std::ios::openmode extra = {});
 
 // The whole file, which must be exactly expected_size bytes long.
 // Throws "Cannot open <path>", "Unsupported size for <path>; expected <n> bytes", "Cannot read

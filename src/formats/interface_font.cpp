@@ -1,5 +1,7 @@
 #include "formats/interface_font.hpp"
 
+#include "formats/file_bytes.hpp"
+
 #include <algorithm>
 #include <fstream>
 #include <stdexcept>
@@ -68,7 +70,7 @@ std::vector<std::uint8_t> load_interface_font(const std::filesystem::path& path,
     if (expected == 0) {
         throw std::runtime_error(unsupported_message);
     }
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file = open_binary_file(path);
     if (!file) {
         throw std::runtime_error("Cannot open " + path.string());
     }

@@ -1,5 +1,6 @@
 #include "formats/level_file.hpp"
 
+#include "formats/file_bytes.hpp"
 #include "formats/section_reader.hpp"
 
 #include <algorithm>
@@ -437,12 +438,7 @@ void parse_level_body(const LevelContext& c, Level& level) {
 } // namespace
 
 std::vector<std::uint8_t> read_level_file(const std::filesystem::path& path) {
-    // A directory opens as a stream on some systems; it is not a level file either way.
-    std::error_code ec;
-    std::ifstream in;
-    if (!std::filesystem::is_directory(path, ec)) {
-        in.open(path, std::ios::binary);
-    }
+    std::ifstream in = open_binary_file(path);
     if (!in.is_open()) {
         throw std::runtime_error("Cannot open GAME.LAB: " + path.string());
     }

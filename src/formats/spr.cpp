@@ -70,7 +70,7 @@ SprBank parse_spr(std::span<const std::uint8_t> bytes) {
 }
 
 SprBank load_spr(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::ifstream file = open_binary_file(path, std::ios::ate);
     const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
     if (!file || size < 4 || static_cast<std::uintmax_t>(size) > max_spr_file_size) {
         throw std::runtime_error("Cannot read SPR or invalid size: " + path.string());
