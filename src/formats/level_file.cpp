@@ -157,8 +157,26 @@ bool is_known_polygon_defect(std::size_t level, std::size_t sector, std::size_t 
     return level == 27 && sector == 14 && polygon == 3 && vertex_count == 17 && indices == defect;
 }
 
+// Polygons and sector routes are the lists that several offsets may name at once. A level that
+// stores each list once never holds more of them than its own length; charging what is read
+// against that length keeps shared lists from multiplying a small file into gigabytes.
+class ListBudget {
+public:
+    explicit ListBudget(std::size_t level_length) : left_(level_length) {}
+    void take(const SectionReader& r, std::size_t bytes) {
+        if (bytes > left_) {
+            r.fail("polygons and routes exceed the level length");
+        }
+        left_ -= bytes;
+    }
+
+private:
+    std::size_t left_;
+};
+
 struct SectorScope {
     const LevelContext& level;
+    ListBudget& budget;
     std::size_t sector = 0;
     const std::string& name;
     std::size_t vertex_count = 0;
@@ -178,6 +196,7 @@ Polygon parse_polygon(const SectorScope& s, std::size_t i, std::size_t start, st
     Polygon polygon;
     const std::size_t count = r.u16();
     r.require(2 * count + 4);
+    s.budget.take(r, 2 * count);
     polygon.vertex_indices.resize(count);
     for (auto& v : polygon.vertex_indices) {
         v = r.u16();
@@ -194,6 +213,7 @@ Polygon parse_polygon(const SectorScope& s, std::size_t i, std::size_t start, st
     polygon.attributes = r.u16();
     const std::size_t routes = r.u16();
     r.require(6 * routes);
+    s.budget.take(r, 6 * routes);
     polygon.routes.resize(routes);
     for (auto& route : polygon.routes) {
         route.next = r.u16();
@@ -258,8 +278,8 @@ void parse_entities(SectionReader& r, std::size_t vertex_count, Sector& sector) 
     }
 }
 
-Sector parse_sector(const LevelContext& c, std::size_t index, const SectorEntry& entry,
-                    std::size_t end, std::size_t sector_count) {
+Sector parse_sector(const LevelContext& c, ListBudget& budget, std::size_t index,
+                    const SectorEntry& entry, std::size_t end, std::size_t sector_count) {
     const std::string name =
         "Level " + std::to_string(c.index + 1) + " sector " + std::to_string(index);
     auto r = level_reader(c, entry.data_offset, end, name);
@@ -281,13 +301,13 @@ Sector parse_sector(const LevelContext& c, std::size_t index, const SectorEntry&
     }
     parse_walls(r, vertex_count, sector);
     parse_entities(r, vertex_count, sector);
-    SectorScope scope{c, index, name, vertex_count, 0};
+    SectorScope scope{c, budget, index, name, vertex_count, 0};
     sector.polygons = parse_polygons(r, scope);
     return sector;
 }
 
 // Returns the smallest sector data offset (or L when there are no sectors).
-std::size_t parse_sectors(const LevelContext& c, Level& level) {
+std::size_t parse_sectors(const LevelContext& c, ListBudget& budget, Level& level) {
     const auto entries = parse_sector_table(c);
     std::vector<std::size_t> starts;
     starts.reserve(entries.size());
@@ -301,7 +321,7 @@ std::size_t parse_sectors(const LevelContext& c, Level& level) {
     level.sectors.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::size_t end = ends.end_of(entries[i].data_offset, c.length);
-        level.sectors.push_back(parse_sector(c, i, entries[i], end, entries.size()));
+        level.sectors.push_back(parse_sector(c, budget, i, entries[i], end, entries.size()));
     }
     return ends.smallest_or(c.length);
 }
@@ -355,11 +375,12 @@ void parse_bomb_coordinates(const LevelContext& c, Level& level) {
     }
 }
 
-void parse_sector_route_links(const LevelContext& c, std::size_t from, std::size_t to,
-                              Sector& sector, std::size_t sector_count) {
+void parse_sector_route_links(const LevelContext& c, ListBudget& budget, std::size_t from,
+                              std::size_t to, Sector& sector, std::size_t sector_count) {
     auto r = level_reader(c, from, to, "Sector route links");
     const std::size_t count = r.u16();
     r.require(6 * count);
+    budget.take(r, 6 * count);
     sector.routes.resize(count);
     for (auto& route : sector.routes) {
         route.next = r.u16();
@@ -371,7 +392,7 @@ void parse_sector_route_links(const LevelContext& c, std::size_t from, std::size
     }
 }
 
-void parse_sector_routes(const LevelContext& c, Level& level) {
+void parse_sector_routes(const LevelContext& c, ListBudget& budget, Level& level) {
     auto r = level_reader(c, 8, c.length, "Sector route offsets");
     const std::size_t start = r.u16();
     const std::size_t end = r.u16();
@@ -389,7 +410,7 @@ void parse_sector_routes(const LevelContext& c, Level& level) {
         if (offset < 2 * sector_count || offset >= end - start) {
             fail("Invalid sector route offset");
         }
-        parse_sector_route_links(c, start + offset, end, sector, sector_count);
+        parse_sector_route_links(c, budget, start + offset, end, sector, sector_count);
     }
 }
 
@@ -428,10 +449,11 @@ void parse_level_body(const LevelContext& c, Level& level) {
     }
     parse_connection_states(c, level);
     parse_zone_access_code(c, level);
-    const std::size_t first_sector_data = parse_sectors(c, level);
+    ListBudget budget(c.length);
+    const std::size_t first_sector_data = parse_sectors(c, budget, level);
     parse_generators(c, first_sector_data, level);
     parse_bomb_coordinates(c, level);
-    parse_sector_routes(c, level);
+    parse_sector_routes(c, budget, level);
     parse_enemies(c, level);
 }
 

@@ -1,4 +1,5 @@
 #include "level_fixture.hpp"
+#include "synth/level_shared_lists.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -411,6 +412,41 @@ TEST(LevelFileErrors, ValuesAtTheirLimitsAreAccepted) {
              return ""s;
          }},
     });
+}
+
+// Offsets naming one stored list: read once per offset, a small file could ask for gigabytes.
+TEST(LevelFileSharedLists, ListsReadBeyondTheLevelLengthAreRefused) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::string expected;
+    } cases[] = {
+        {"16 polygon offsets naming one polygon of 64 routes",
+         synth::lab_with_shared_polygon(16, 64),
+         "Level 1 sector 0 polygon 1: polygons and routes exceed the level length"},
+        {"16 sectors naming one list of 64 routes", synth::lab_with_shared_route_list(16, 64),
+         "Sector route links: polygons and routes exceed the level length"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parse_error(c.bytes, 0), c.expected);
+    }
+}
+
+TEST(LevelFileSharedLists, SharingThatFitsTheLevelIsRead) {
+    const auto levels = test::small_levels();
+    ASSERT_NE(levels[2].sectors[1].polygons[1], levels[2].sectors[1].polygons[0]);
+    ASSERT_NE(levels[2].sectors[1].routes, levels[2].sectors[0].routes);
+    LabImage lab(synth::write_game_lab(levels), 2);
+    const std::size_t table = lab.polygon_table(1);
+    lab.set_word(table + 2 + 2, lab.word(table + 2)); // polygon 1 names polygon 0's block
+    const std::size_t routes = lab.word(8);
+    lab.set_word(routes + 2, lab.word(routes)); // sector 1 names sector 0's route list
+
+    const Level level = lab.parse().level;
+    EXPECT_EQ(level.sectors[1].polygons[1], levels[2].sectors[1].polygons[0]);
+    EXPECT_EQ(level.sectors[1].polygons[2], levels[2].sectors[1].polygons[2]);
+    EXPECT_EQ(level.sectors[1].routes, levels[2].sectors[0].routes);
 }
 
 // Sample levels 27 and 28 (indices 26, 27) have 17 and 15 sectors.

@@ -5,6 +5,7 @@
 #include "synth/dss_writer.hpp"
 #include "synth/exe_writer.hpp"
 #include "synth/font_writer.hpp"
+#include "synth/level_shared_lists.hpp"
 #include "synth/level_writer.hpp"
 #include "synth/palette_writer.hpp"
 #include "synth/spr_writer.hpp"
@@ -35,6 +36,15 @@ void write_seeds(const fs::path& dir, const Seeds& seeds) {
     }
 }
 
+Seeds level_seeds() {
+    using namespace korvalen::synth;
+    Seeds seeds = level_fuzz_seeds();
+    // Lists named by many offsets but stored once, which the reader must not read over and over.
+    seeds.push_back(lab_with_shared_polygon(16, 64));
+    seeds.push_back(lab_with_shared_route_list(16, 64));
+    return seeds;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -49,7 +59,7 @@ int main(int argc, char** argv) {
         {"dss_record", dss_record_fuzz_seeds()},
         {"exe_text", exe_text_fuzz_seeds()},
         {"interface_font", font_fuzz_seeds()},
-        {"level", level_fuzz_seeds()},
+        {"level", level_seeds()},
         {"palette", palette_fuzz_seeds()},
         {"spr", spr_fuzz_seeds()},
     };
