@@ -73,8 +73,10 @@ TEST(Spr, BrokenBanksFailWithTheirMessage) {
     bad_first[4] = 12;
     Bytes past_end = two_image_bank();
     past_end[8] = 200;
+    Bytes short_record = two_image_bank();
+    short_record[8] = 9; // image 0 gets one byte, short of its 8-byte header
     Bytes backwards = two_image_bank();
-    backwards[8] = 9; // image 1 table entry falls below image 0's start + 8
+    backwards[8] = 7; // image 0 would end inside the offset table
     Bytes zero_width = two_image_bank();
     zero_width[12] = 0;
     const std::vector<Case> cases = {
@@ -84,7 +86,8 @@ TEST(Spr, BrokenBanksFailWithTheirMessage) {
         {"count beyond file", huge_count, "Invalid SPR count"},
         {"first offset", bad_first, "Invalid first SPR offset"},
         {"offset past end", past_end, "SPR offset outside file"},
-        {"smaller than predecessor", backwards, "Invalid SPR record bounds"},
+        {"record shorter than its header", short_record, "Invalid SPR record bounds"},
+        {"entry smaller than its predecessor", backwards, "Invalid SPR record bounds"},
         {"zero width", zero_width, "Invalid SPR dimensions"},
         {"one trailing byte", trailing, "Invalid SPR dimensions"},
     };
