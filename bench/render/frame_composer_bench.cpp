@@ -74,9 +74,9 @@ public:
         renderer_ = platform::Renderer::create(window_);
         composer_ = std::make_unique<FrameComposer>(renderer_, settings_for(display));
         composer_->workers = start_render_workers([](RenderLogLevel, std::string_view) {});
-        prepare_level_view(*composer_, level_);
         materials_.textures = wall_textures();
         inputs_.level = &level_;
+        inputs_.grid = grid_ ? &*grid_ : nullptr;
         inputs_.camera = camera_at(1500, 1600, 20);
         inputs_.materials = &materials_;
         inputs_.floor = &floor_;
@@ -113,7 +113,7 @@ public:
         WorldRenderParams params;
         params.walls = composer_->segments.walls;
         params.door_faces = composer_->segments.door_faces;
-        params.grid = composer_->grid ? &*composer_->grid : nullptr;
+        params.grid = inputs_.grid;
         params.material = [this](const WallHit& hit) {
             return wall_material(materials_, nullptr, hit);
         };
@@ -147,6 +147,7 @@ public:
 private:
     platform::SubsystemGuard video_;
     Level level_ = showroom_level();
+    std::optional<SegmentGrid> grid_ = build_segment_grid(level_);
     WallMaterialSet materials_;
     FloorBank floor_ = floor_textures();
     HudScreen hud_ = helmet();

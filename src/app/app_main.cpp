@@ -8,7 +8,7 @@
 #include "frontend/user_settings.hpp"
 #include "game/game_loop.hpp"
 #include "game/game_session.hpp"
-#include "game/world_init.hpp"
+#include "game/level_entry.hpp"
 #include "platform/core.hpp"
 #include "platform/log.hpp"
 #include "platform/message_box.hpp"
@@ -70,15 +70,6 @@ UserSettings load_user_settings(const fs::path& lab_path, fs::path& settings_fil
     return load_settings(settings_file, lab_path.parent_path() / original_config_file_name);
 }
 
-// Results of the start-up presentation.
-enum StartupResult { StartupPlayed = 0, StartupSkipped = 1, StartupQuit = 2, StartupFailed = 3 };
-
-// Credits, port menu, the original presentation and the introduction play here; none of them
-// is part of the program yet, so the game starts at once.
-int run_startup_sequence() {
-    return StartupPlayed;
-}
-
 // From the window to the end of the game loop; the window and renderer are gone on return.
 void play(GameSession& session, const fs::path& lab_path, UserSettings& settings,
           const fs::path& settings_file, int& exit_code) {
@@ -98,13 +89,9 @@ void play(GameSession& session, const fs::path& lab_path, UserSettings& settings
         return;
     }
     const fs::path data_folder = lab_path.parent_path() / "DATA";
-    const int startup = run_startup_sequence();
-    if (startup == StartupPlayed || startup == StartupSkipped) {
-        run_game_loop(session, window, renderer, lab_path, data_folder, settings, settings_file,
-                      exit_code);
-    }
-    // The composer's textures and render threads go with the renderer.
-    session.frame_composer.reset();
+    // Credits, port menu, presentation and introduction come before this once they exist.
+    run_game_loop(session, window, renderer, lab_path, data_folder, settings, settings_file,
+                  exit_code);
 }
 
 // Everything after the diagnostics file is open; the caller shuts SDL down and closes the

@@ -2,46 +2,28 @@
 
 #include "game/overview.hpp"
 #include "platform/core.hpp"
-#include "render/shot_trace.hpp"
+#include "platform/shot_trace.hpp"
 
 #include <algorithm>
 #include <exception>
-#include <vector>
 
 namespace korvalen {
 namespace {
 
-// The bomb sequence shakes and flashes the view; until it is part of the session, nothing does.
-std::optional<ViewShake> bomb_shake(const GameSession&) {
-    return std::nullopt;
-}
-
-int bomb_flash(const GameSession&) {
-    return 0;
-}
-
-// How far the level-22 story doors have darkened the picture, in percent; they arrive with the
-// level transitions.
-int story_door_fade(const GameSession&) {
-    return 0;
-}
-
-bool draw_view(GameSession& session, platform::Renderer& renderer, const Camera& camera,
-               bool view3d, bool modal, const Tint& tint) {
+bool draw_view(const GameSession& session, FrameComposer& composer, platform::Renderer& renderer,
+               const Camera& camera, const Tint& tint) {
     const Level& level = session.level_file->level;
-    if (!view3d) {
+    if (!session.view3d) {
         return draw_overview(renderer, level, session.camera_valid ? &session.camera : nullptr);
     }
     if (!session.camera_valid) {
         return draw_overview(renderer, level, nullptr);
     }
-    if (!session.frame_composer) {
-        return platform::set_error("Frame composer not started");
-    }
-    FrameInputs inputs = frame_inputs(session, camera);
-    inputs.tint = modal ? Tint{} : tint;
+    const ScreenLayers screens = screen_layers(session);
+    FrameInputs inputs = frame_inputs(session, camera, screens);
+    inputs.tint = modal_up(session) ? Tint{} : tint;
     try {
-        return render_frame(*session.frame_composer, inputs);
+        return render_frame(composer, inputs);
     } catch (const std::exception& failure) {
         return platform::set_error(failure.what());
     }
@@ -78,25 +60,27 @@ void darken_picture(std::span<std::uint32_t> pixels, int percent) {
     }
 }
 
-bool apply_story_fade(GameSession& session, bool view3d, bool modal) {
-    if (!session.level_file || !session.camera_valid || !view3d || modal ||
-        !session.frame_composer) {
-        return true;
+ScreenLayers screen_layers(const GameSession& session) {
+    ScreenLayers layers;
+    if (!session.modal) {
+        return layers;
     }
-    const int fade = story_door_fade(session);
-    if (fade == 0) {
-        return true;
+    const ModalScreen& screen = *session.modal;
+    if (screen.kind == ModalKind::Map) {
+        layers.map = {screen.draw, true};
+    } else {
+        layers.interaction = {screen.draw, screen.interaction_state, true};
     }
-    std::vector<std::uint32_t> picture = session.frame_composer->dos;
-    darken_picture(picture, fade);
-    return present_dos_frame(*session.frame_composer, picture);
+    return layers;
 }
 
-FrameInputs frame_inputs(const GameSession& session, const Camera& camera) {
+FrameInputs frame_inputs(const GameSession& session, const Camera& camera,
+                         const ScreenLayers& screens) {
     FrameInputs inputs;
     inputs.level = session.level_file ? &session.level_file->level : nullptr;
     inputs.camera = camera;
     inputs.doors = session.doors;
+    inputs.grid = session.segment_grid ? &*session.segment_grid : nullptr;
     inputs.materials = wall_materials_or_none(session.wall_materials);
     inputs.preview = preview_texture(session.wall_materials);
     inputs.floor = session.floor_textures ? &*session.floor_textures : nullptr;
@@ -107,33 +91,35 @@ FrameInputs frame_inputs(const GameSession& session, const Camera& camera) {
     if (session.enemies) {
         inputs.sprites[enemy_sprite_layer] = {&session.enemies->sprites, &session.enemies->scene};
     }
+    if (screens.interaction.active) {
+        inputs.interaction = &screens.interaction;
+    }
+    if (screens.map.open) {
+        inputs.map = &screens.map;
+    }
     return inputs;
 }
 
-bool draw_frame(GameSession& session, platform::Renderer& renderer, bool view3d, bool modal,
-                Tint& tint) {
+bool draw_frame(const GameSession& session, FrameComposer& composer, platform::Renderer& renderer,
+                const Tint& tint) {
+    const bool screen_up = modal_up(session);
     const Camera camera =
-        view_camera(session.camera, session.camera_valid, modal, bomb_shake(session));
-    const int flash = bomb_flash(session);
-    tint = flashed_tint(tint, flash);
+        view_camera(session.camera, session.camera_valid, screen_up, std::nullopt);
     if (!renderer.set_draw_color(0, 0, 0, 255) || !renderer.clear()) {
         return false;
     }
-    if (session.level_file && !draw_view(session, renderer, camera, view3d, modal, tint)) {
+    if (session.level_file && !draw_view(session, composer, renderer, camera, tint)) {
         return false;
     }
-    if (!apply_story_fade(session, view3d, modal)) {
-        return false;
-    }
-    const bool tracing = shot_trace().enabled;
+    const bool tracing = platform::shot_trace().enabled;
     if (tracing) {
         // The weapon's muzzle flash, barrel and shot sprites come with the shots.
-        shot_line("render", "view3d=%d modal=%d flash=%d barrel=%u sprites=%zu", view3d ? 1 : 0,
-                  modal ? 1 : 0, 0, 0u, std::size_t{0});
+        platform::shot_line("render", "view3d=%d modal=%d flash=%d barrel=%u sprites=%zu",
+                            session.view3d ? 1 : 0, screen_up ? 1 : 0, 0, 0u, std::size_t{0});
     }
     const bool presented = renderer.present();
     if (tracing) {
-        shot_line("present", "ok=%d", presented ? 1 : 0);
+        platform::shot_line("present", "ok=%d", presented ? 1 : 0);
     }
     return presented;
 }

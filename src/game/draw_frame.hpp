@@ -1,7 +1,7 @@
 #pragma once
 
 // One presented picture per frame: the 3D view (or the overview when no camera could be placed),
-// the story-door fade, then present.
+// then present.
 
 #include "game/game_session.hpp"
 #include "platform/renderer.hpp"
@@ -32,17 +32,21 @@ Tint flashed_tint(const Tint& tint, int flash);
 // Every colour byte c becomes c x (100 - percent) / 100; alpha becomes opaque.
 void darken_picture(std::span<std::uint32_t> pixels, int percent);
 
-// While a story door of level 22 opens, the game picture darkens; true when nothing had to be
-// done or the darkened picture was shown.
-bool apply_story_fade(GameSession& session, bool view3d, bool modal);
+// Draws and presents the frame with the session's view (3D or overview) and its screen, if one
+// is up; `tint` is the frame's tint. False with the platform error set when drawing failed.
+bool draw_frame(const GameSession& session, FrameComposer& composer, platform::Renderer& renderer,
+                const Tint& tint);
 
-// Draws and presents the frame. `view3d` is fixed for the whole loop; `modal` is set while an
-// interface screen is up; `tint` is the frame's tint, changed by the bomb's flash. False with
-// the platform error set when drawing failed.
-bool draw_frame(GameSession& session, platform::Renderer& renderer, bool view3d, bool modal,
-                Tint& tint);
+// The parts of a frame that come from the screen that is up.
+struct ScreenLayers {
+    InteractionScreen interaction;
+    MapScreen map;
+};
+ScreenLayers screen_layers(const GameSession& session);
 
-// The composer's view of the session: every part that is not loaded is passed as none.
-FrameInputs frame_inputs(const GameSession& session, const Camera& camera);
+// The composer's view of the session: every part that is not loaded is passed as none. The
+// screen layers point into `screens`.
+FrameInputs frame_inputs(const GameSession& session, const Camera& camera,
+                         const ScreenLayers& screens);
 
 } // namespace korvalen

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "game/frame_step.hpp"
+
+#include <vector>
+
 namespace korvalen {
 
 struct Continuation; // a continuation code's row, defined with the codes
@@ -7,9 +11,11 @@ struct Continuation; // a continuation code's row, defined with the codes
 // The result of one pass of event handling or of the in-game menu.
 struct EventOutcome {
     bool running = true;
-    bool restart = false;     // a level must be (re)loaded
-    bool key_pressed = false; // some key went down this frame
+    bool restart = false;        // a level must be (re)loaded
+    bool key_pressed = false;    // some key went down this frame
+    bool menu_requested = false; // Escape, or P in classic play: the in-game menu is due
     const Continuation* continuation = nullptr;
+    std::vector<GameEvent> events; // for this frame's step
 };
 
 } // namespace korvalen

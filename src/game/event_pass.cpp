@@ -1,8 +1,8 @@
 #include "game/event_pass.hpp"
 
 #include "platform/log.hpp"
+#include "platform/shot_trace.hpp"
 #include "platform/time.hpp"
-#include "render/shot_trace.hpp"
 
 #include <string_view>
 
@@ -11,10 +11,6 @@ namespace {
 
 using platform::EventType;
 using platform::Scancode;
-
-EventPassStatus status_of(const EventPass& pass) {
-    return pass.hooks.status ? pass.hooks.status() : EventPassStatus{};
-}
 
 bool in_window(const EventPass& pass, const platform::Event& event) {
     return event.window_id == pass.window.id();
@@ -30,12 +26,6 @@ bool is_key_press(const EventPass& pass, const platform::Event& event) {
     return event.type == EventType::KeyDown && !event.key.repeat && in_window(pass, event);
 }
 
-bool is_focus_change(const EventPass& pass, const platform::Event& event) {
-    return (event.type == EventType::WindowFocusGained ||
-            event.type == EventType::WindowFocusLost) &&
-           in_window(pass, event);
-}
-
 void trace_mouse_button(const EventPass& pass, const platform::Event& event) {
     const bool button =
         event.type == EventType::MouseButtonDown || event.type == EventType::MouseButtonUp;
@@ -46,7 +36,13 @@ void trace_mouse_button(const EventPass& pass, const platform::Event& event) {
     const double queued_ms = event.timestamp_ns == 0 || event.timestamp_ns > now
                                  ? -1.0
                                  : static_cast<double>(now - event.timestamp_ns) / 1e6;
-    shot_line("input", "down=%d queue_ms=%.3f", event.button.down ? 1 : 0, queued_ms);
+    platform::shot_line("input", "down=%d queue_ms=%.3f", event.button.down ? 1 : 0, queued_ms);
+}
+
+// The screen that is up sees the event before anything else; true when it consumed it.
+bool offer_to_screen(const EventPass& pass, const platform::Event& event) {
+    const std::optional<ModalScreen>& screen = pass.session.modal;
+    return screen && screen->take_input && screen->take_input(event);
 }
 
 // While the death presentation runs, only quitting and key presses matter.
@@ -58,59 +54,29 @@ bool handle_during_death(const EventPass& pass, const platform::Event& event,
     }
     if (is_key_press(pass, event)) {
         outcome.key_pressed = true;
-        if (pass.hooks.death_key) {
-            pass.hooks.death_key(event);
-        }
+        offer_to_screen(pass, event);
     }
     pass.input.handle_event(event, false);
     return true;
 }
 
 bool opens_in_game_menu(const EventPass& pass, const platform::Event& event) {
-    if (!is_key_press(pass, event) || !pass.hooks.in_game_menu) {
+    if (!is_key_press(pass, event)) {
         return false;
     }
-    const EventPassStatus status = status_of(pass);
+    const GameSession& session = pass.session;
     const Scancode key = event.key.scancode;
-    return (key == Scancode::Escape && !status.escape_taken) ||
+    const bool escape_taken = session.modal && session.modal->takes_escape;
+    return (key == Scancode::Escape && !escape_taken) ||
            (key == Scancode::P && pass.input.control_scheme() == ControlScheme::Classic &&
-            status.playing);
+            gameplay_active(session));
 }
 
-// The interfaces' turn; true when one of them consumed the event.
-bool offer_to_interfaces(const EventPass& pass, const platform::Event& event,
-                         bool& consumed_by_map) {
-    const MapEventResult map = pass.hooks.map ? pass.hooks.map(event) : MapEventResult{};
-    consumed_by_map = map.consumed;
-    if (map.consumed) {
-        return true;
-    }
-    const bool consumed = pass.hooks.interfaces && pass.hooks.interfaces(event);
-    if (map.changed) {
-        if (pass.hooks.reset_interfaces) {
-            pass.hooks.reset_interfaces();
-        }
-        pass.input.reset_input();
-    }
-    return consumed;
-}
-
-void offer_to_input(const EventPass& pass, const platform::Event& event, bool consumed) {
-    const EventPassStatus status = status_of(pass);
-    const bool fired = pass.input.handle_event(event, !consumed && status.gameplay_keys);
-    // Return in front of a terminal uses it instead of firing.
-    if (fired && status.can_use && pass.hooks.use_terminal && pass.hooks.use_terminal()) {
-        pass.input.suppress_fire();
-    }
-}
-
-void handle_global_keys(const EventPass& pass, const platform::Event& event) {
+void handle_global_keys(const EventPass& pass, const platform::Event& event,
+                        EventOutcome& outcome) {
     if (event.key.scancode == Scancode::F) {
         toggle_floor_and_ceiling(pass.settings, pass.settings_path);
-    } else if (event.key.scancode == Scancode::S &&
-               pass.input.control_scheme() == ControlScheme::Classic && status_of(pass).playing &&
-               pass.hooks.toggle_sound) {
-        pass.hooks.toggle_sound();
+        outcome.events.push_back(GameEvent::FloorAndCeilingToggled);
     }
 }
 
@@ -123,17 +89,14 @@ void toggle_floor_and_ceiling(UserSettings& settings, const std::filesystem::pat
 }
 
 bool handle_game_event(const EventPass& pass, const platform::Event& event, EventOutcome& outcome) {
-    if (event.type == EventType::RenderDeviceReset && in_window(pass, event) &&
-        pass.hooks.render_device_reset) {
-        pass.hooks.render_device_reset();
-    }
-    if (shot_trace().enabled) {
+    if (platform::shot_trace().enabled) {
         trace_mouse_button(pass, event);
     }
-    if (status_of(pass).death_presentation) {
+    const std::optional<ModalScreen>& screen = pass.session.modal;
+    if (screen && screen->kind == ModalKind::DeathPresentation) {
         return handle_during_death(pass, event, outcome);
     }
-    // Checked first so that no interface can keep the window from closing.
+    // Checked first so that no screen can keep the window from closing.
     if (stops_game(pass, event)) {
         outcome.running = false;
         return false;
@@ -141,23 +104,13 @@ bool handle_game_event(const EventPass& pass, const platform::Event& event, Even
     const bool key_press = is_key_press(pass, event);
     outcome.key_pressed = outcome.key_pressed || key_press;
     if (opens_in_game_menu(pass, event)) {
-        pass.hooks.in_game_menu(outcome);
+        outcome.menu_requested = true;
         return false;
     }
-    bool consumed_by_map = false;
-    const bool consumed = offer_to_interfaces(pass, event, consumed_by_map);
-    if (consumed_by_map) {
-        return true;
-    }
-    offer_to_input(pass, event, consumed);
-    if (consumed) {
-        return true;
-    }
-    if (is_focus_change(pass, event) && pass.hooks.focus_changed) {
-        pass.hooks.focus_changed();
-    }
-    if (key_press) {
-        handle_global_keys(pass, event);
+    const bool consumed = offer_to_screen(pass, event);
+    pass.input.handle_event(event, !consumed && !modal_up(pass.session));
+    if (!consumed && key_press) {
+        handle_global_keys(pass, event, outcome);
     }
     return true;
 }

@@ -13,17 +13,14 @@
 
 namespace korvalen {
 
-// Plays until the player leaves, the window is closed or a failure ends the game; a failure
-// sets `exit_code` to 1. `lab_path` is the GAME.LAB that level changes read.
+// The host loop: turns platform events into frame input, steps the session, draws and
+// presents, until the player leaves, the window is closed or a failure ends the game; a failure
+// sets `exit_code` to 1. `lab_path` is the GAME.LAB that level changes read. With
+// KORVALEN_RECORD=FILE the frames are recorded into FILE when the loop ends.
 void run_game_loop(GameSession& session, platform::Window& window, platform::Renderer& renderer,
                    const std::filesystem::path& lab_path, const std::filesystem::path& data_folder,
                    UserSettings& settings, const std::filesystem::path& settings_path,
                    int& exit_code);
-
-// The objects' 18 Hz animation and 10 Hz drops for `dt` seconds. A bank too small for one of
-// its later animation frames only shows up on that frame: its objects then stay as they are
-// and the game goes on.
-void advance_session_objects(GameSession& session, double dt);
 
 // The window title: the state of the wall materials.
 std::string session_window_title(const GameSession& session);

@@ -3,34 +3,66 @@
 #include "actors/monster_bank.hpp"
 #include "formats/level_file.hpp"
 #include "formats/texture_bank.hpp"
-#include "render/frame_composer.hpp"
+#include "game/animation.hpp"
+#include "game/modal_screen.hpp"
 #include "render/object_sprites.hpp"
+#include "render/segment_grid.hpp"
+#include "render/tint.hpp"
 #include "render/wall_materials.hpp"
 #include "world/camera.hpp"
 #include "world/collision_segments.hpp"
 #include "world/doors.hpp"
+#include "world/movement.hpp"
+#include "world/player_mover.hpp"
 
-#include <filesystem>
-#include <memory>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace korvalen {
 
-// Owns everything that exists while the game runs. Level-specific members are rebuilt at
-// every level change.
+// Owns all run-time state of the game, and nothing of the window, renderer, composer, render
+// workers or audio device: those belong to the host loop. Level-specific members are replaced
+// together at level entry. The mover refers to the session's lists, so a session stays where
+// it was made.
 struct GameSession {
+    GameSession() = default;
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // The level and what is derived from it.
     std::optional<LevelFile> level_file;
     Camera camera;
     bool camera_valid = false;
     std::vector<CollisionSegment> collision_segments;
     std::vector<Door> doors;
+    std::optional<SegmentGrid> segment_grid; // none: every ray scans every wall
     WallMaterialSet wall_materials;          // its state is the window title
+    WallClock wall_clock;
     std::optional<FloorBank> floor_textures; // none: flat floor and ceiling
     std::optional<ObjectSet> objects;        // none: the level shows no objects
     ObjectClocks object_clocks;
-    std::optional<EnemyBank> enemies;              // none: play goes on without enemies
-    std::unique_ptr<FrameComposer> frame_composer; // made when the game loop starts
+    std::optional<EnemyBank> enemies; // none: play goes on without enemies
+
+    // Play.
+    PlayerMover mover; // the game clock and the per-frame collision lists
+    MovementIntent intent;
+    // Fixed when play starts: a session that began without a camera keeps the overview.
+    bool view3d = false;
+    bool colored_lights = true;
+    Tint light_tint; // of the lamp nearest the player's last step
+    std::uint64_t last_frame_ms = 0;
+    std::optional<ModalScreen> modal;
 };
+
+// A terminal, interaction screen, map, code screen or death presentation is up.
+inline bool modal_up(const GameSession& session) {
+    return session.modal.has_value();
+}
+
+// Gameplay input counts: the 3D view, the player alive and no screen up.
+inline bool gameplay_active(const GameSession& session) {
+    return session.view3d && !modal_up(session);
+}
 
 } // namespace korvalen

@@ -2,8 +2,6 @@
 
 #include "platform/input.hpp"
 
-#include <cmath>
-
 namespace korvalen {
 namespace {
 
@@ -26,8 +24,7 @@ bool fire_button_down_now(std::uint8_t button) {
 
 } // namespace
 
-InputController::InputController(platform::Window& window, const PlayerMover& mover)
-    : window_(window), mover_(mover) {}
+InputController::InputController(platform::Window& window) : window_(window) {}
 
 void InputController::set_control_scheme(ControlScheme scheme) {
     if (scheme == ControlScheme::Classic && modern_.relative &&
@@ -157,26 +154,27 @@ void InputController::suppress_fire() {
     classic_fire_suppressed_ = true;
 }
 
-bool InputController::update(Camera* camera, bool gameplay, double dt, bool skip_movement) {
-    running_ = false;
-    footsteps_ = 0;
-    distance_ = 0.0;
+bool InputController::update(bool has_camera, bool gameplay) {
+    moves_ = false;
     if (classic_) {
-        update_classic(camera, gameplay);
-        if (!classic_active_) {
-            return true;
-        }
-    } else if (!update_modern(camera, gameplay)) {
+        update_classic(has_camera, gameplay);
+        moves_ = classic_active_;
+        return true;
+    }
+    if (!update_modern(has_camera, gameplay)) {
         return false;
     }
-    if (camera != nullptr && !skip_movement) {
-        move(*camera, dt);
-    }
+    // The modern scheme walks the camera every frame, standing still while nothing is captured.
+    moves_ = has_camera;
     return true;
 }
 
-bool InputController::update_modern(Camera* camera, bool gameplay) {
-    const bool wanted = camera != nullptr && gameplay && window_.has_keyboard_focus();
+std::optional<MovementIntent> InputController::movement() const {
+    return moves_ ? std::optional(intent_) : std::nullopt;
+}
+
+bool InputController::update_modern(bool has_camera, bool gameplay) {
+    const bool wanted = has_camera && gameplay && window_.has_keyboard_focus();
     intent_ = {};
     if (wanted != modern_.relative || modern_.resync) {
         return recapture(wanted);
@@ -237,9 +235,9 @@ bool InputController::modern_key(Scancode scancode) const {
            !modern_.suppressed[index_of(scancode)];
 }
 
-void InputController::update_classic(Camera* camera, bool gameplay) {
+void InputController::update_classic(bool has_camera, bool gameplay) {
     intent_ = {};
-    if (camera == nullptr || !gameplay || !window_.has_keyboard_focus()) {
+    if (!has_camera || !gameplay || !window_.has_keyboard_focus()) {
         reset_modern();
         reset_classic();
         classic_active_ = false;
@@ -260,21 +258,6 @@ bool InputController::classic_key(Scancode scancode) const {
 bool InputController::classic_fire_down() const {
     return classic_key(Scancode::Return) ||
            (classic_key(Scancode::LeftCtrl) && classic_key(Scancode::Up));
-}
-
-void InputController::move_more(Camera& camera, double dt) {
-    move(camera, dt);
-}
-
-void InputController::move(Camera& camera, double dt) {
-    const Camera before = camera;
-    footsteps_ += move_camera(camera, intent_, dt, params_, mover_.solid_segments(), stance_, {},
-                              camera_callback_);
-    distance_ += std::hypot(camera.x - before.x, camera.y - before.y);
-    if (!intent_.frozen && intent_.run && camera.eye_height >= 150.0 &&
-        (intent_.forward != 0.0 || intent_.strafe != 0.0)) {
-        running_ = true;
-    }
 }
 
 } // namespace korvalen

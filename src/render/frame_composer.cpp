@@ -152,7 +152,7 @@ bool render_world_pass(FrameComposer& composer, const FrameInputs& inputs) {
     WorldRenderParams params;
     params.walls = composer.segments.walls;
     params.door_faces = composer.segments.door_faces;
-    params.grid = composer.grid ? &*composer.grid : nullptr;
+    params.grid = inputs.grid;
     params.material = material_function(inputs);
     params.floor_textures = composer.settings.floor_and_ceiling ? inputs.floor : nullptr;
     if (has_sprite_source(inputs)) {
@@ -182,7 +182,7 @@ void trace_coverage(const FrameComposer& composer, const ComposedFrame& frame) {
             ++shown;
         }
     }
-    shot_line("coverage", "world=%zu composed=%zu", composer.shot_pixels.size(), shown);
+    platform::shot_line("coverage", "world=%zu composed=%zu", composer.shot_pixels.size(), shown);
 }
 
 bool compose_and_present(FrameComposer& composer, const FrameInputs& inputs, bool tinted) {
@@ -304,9 +304,9 @@ bool configure_buffers(FrameComposer& composer, const FrameLayout& layout, bool 
         log_video(composer, output);
     }
     if (composer.shot_trace.enabled) {
-        shot_line("layout", "output=%dx%d world=%dx%d scale=%d native=%d fisheye=%d", output.width,
-                  output.height, layout.world_width, layout.world_height, layout.scale,
-                  layout.native ? 1 : 0, composer.settings.fisheye ? 1 : 0);
+        platform::shot_line("layout", "output=%dx%d world=%dx%d scale=%d native=%d fisheye=%d",
+                            output.width, output.height, layout.world_width, layout.world_height,
+                            layout.scale, layout.native ? 1 : 0, composer.settings.fisheye ? 1 : 0);
     }
     return true;
 }
@@ -317,7 +317,7 @@ bool render_frame(FrameComposer& composer, const FrameInputs& inputs) {
     }
     if (draws_lines_only(inputs)) {
         return render_world_lines(line_canvas(*composer.renderer), inputs.camera, *inputs.level,
-                                  inputs.doors, composer.grid ? &*composer.grid : nullptr);
+                                  inputs.doors, inputs.grid);
     }
     if (inputs.preview != nullptr &&
         (inputs.preview->width <= 0 || inputs.preview->height <= 0 ||
@@ -375,10 +375,6 @@ bool present_dos_frame(FrameComposer& composer, std::span<const std::uint32_t> p
     composer.dos.assign(picture.begin(), picture.end());
     return present_picture(*composer.renderer, composer.output_texture,
                            {composer.dos, dos_width, dos_height, dos_aspect, nullptr});
-}
-
-void prepare_level_view(FrameComposer& composer, const Level& level) {
-    composer.grid = build_segment_grid(level);
 }
 
 platform::FRect letterbox(platform::Size output, double aspect) {

@@ -7,13 +7,14 @@
 #include "formats/level.hpp"
 #include "formats/texture_bank.hpp"
 #include "platform/renderer.hpp"
+#include "platform/shot_trace.hpp"
 #include "platform/texture.hpp"
 #include "render/fisheye.hpp"
 #include "render/frame_composition.hpp"
 #include "render/frame_layout.hpp"
 #include "render/render_workers.hpp"
 #include "render/segment_grid.hpp"
-#include "render/shot_trace.hpp"
+#include "render/tint.hpp"
 #include "render/wall_materials.hpp"
 #include "render/world_pass.hpp"
 #include "render/world_view.hpp"
@@ -29,18 +30,6 @@
 #include <vector>
 
 namespace korvalen {
-
-// A colour cast over the whole picture (lamps, optics, power surges): a strength in percent
-// and a 6-bit colour.
-struct Tint {
-    int percent = 0;
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    bool optics = false;
-    bool active() const { return percent != 0 || optics; }
-    friend bool operator==(const Tint&, const Tint&) = default;
-};
 
 // Writes `in` tinted into `out`, which has the same size.
 using TintFunction = std::function<void(std::span<const std::uint32_t> in,
@@ -75,6 +64,7 @@ struct FrameInputs {
     const Level* level = nullptr;
     Camera camera;
     std::span<const Door> doors;
+    const SegmentGrid* grid = nullptr; // none: every ray scans every wall
     const WallMaterialSet* materials = nullptr;
     const Texture* preview = nullptr;
     const FloorBank* floor = nullptr;
@@ -97,7 +87,6 @@ struct FrameComposer {
     platform::Renderer* renderer;
     ViewSettings settings;
     std::unique_ptr<RenderWorkers> workers;
-    std::optional<SegmentGrid> grid;
 
     platform::Texture output_texture;
     platform::Texture screen_texture; // 320x200, for full-screen interaction pictures
@@ -121,7 +110,7 @@ struct FrameComposer {
     WallSegments segments;
 
     // Diagnostics, switched on by the game loop from the trace variables.
-    ShotTraceSwitch shot_trace;
+    platform::ShotTraceSwitch shot_trace;
     bool enemy_trace = false;
     unsigned enemy_trace_frame = 0;
     std::vector<std::uint32_t> layer_before; // the frame before a traced sprite layer
@@ -134,9 +123,6 @@ bool render_frame(FrameComposer& composer, const FrameInputs& inputs);
 
 // Shows a complete 320x200 picture in the game's 4:3 frame.
 bool present_dos_frame(FrameComposer& composer, std::span<const std::uint32_t> picture);
-
-// After a level is loaded: the segment grid of its walls.
-void prepare_level_view(FrameComposer& composer, const Level& level);
 
 // Makes the buffers and output texture for a layout when it differs from the current one.
 bool configure_buffers(FrameComposer& composer, const FrameLayout& layout, bool hud,

@@ -100,10 +100,6 @@ constexpr std::uint16_t object_class_marked = 0x5000;
 constexpr std::uint16_t object_mirrored_bit = 0x0200;
 constexpr std::uint16_t object_upside_down_bit = 0x0100;
 
-// More ticks than this in one call (a stalled clock) are not caught up: the tick counter would
-// wrap anyway.
-constexpr double max_ticks_per_call = 65'536;
-
 void build_instances(ObjectSet& set, const Level& level) {
     for (std::size_t s = 0; s < level.sectors.size(); ++s) {
         const Sector& sector = level.sectors[s];
@@ -186,10 +182,6 @@ void cycle_images(ObjectSet& set, std::uint16_t tick) {
     }
 }
 
-bool usable_elapsed(double elapsed) {
-    return std::isfinite(elapsed) && elapsed > 0.0;
-}
-
 } // namespace
 
 std::optional<double> object_height(int bank, std::uint64_t image) {
@@ -200,50 +192,22 @@ std::optional<double> object_height(int bank, std::uint64_t image) {
     return heights[image];
 }
 
-void load_objects(ObjectSet& set, const Level& level, const std::filesystem::path& data_dir) {
-    const Palette palette = load_pal(data_dir / ("PAL" + std::to_string(level.pal_bank) + ".PAL"));
-    ObjectSet loaded;
-    loaded.bank = level.objet_bank;
-    loaded.sprites =
-        make_sprites(data_dir / ("OBJET" + std::to_string(level.objet_bank) + ".SPR"), palette);
-    build_instances(loaded, level);
-    loaded.animated = true;
-    compose_objects(loaded, 0, false);
-    set = std::move(loaded);
+ObjectSet make_objects(const Level& level, std::vector<Sprite> sprites) {
+    ObjectSet set;
+    set.bank = level.objet_bank;
+    set.sprites = std::move(sprites);
+    build_instances(set, level);
+    set.animated = true;
+    compose_objects(set, 0, false);
+    return set;
 }
 
-void advance_object_animation(ObjectSet& set, ObjectClocks& clocks, double elapsed) {
-    if (!usable_elapsed(elapsed)) {
-        return;
-    }
-    const double total = elapsed + clocks.fast_accumulator;
-    double ticks = std::floor(total / (1.0 / 18.0) + 1e-9);
-    if (ticks > max_ticks_per_call) {
-        ticks = max_ticks_per_call;
-        clocks.fast_accumulator = 0.0;
-    } else {
-        clocks.fast_accumulator = std::max(0.0, total - ticks / 18.0);
-    }
-    for (auto n = static_cast<long>(ticks); n > 0; --n) {
-        ++clocks.tick;
-        compose_objects(set, clocks.tick, true);
-        cycle_images(set, clocks.tick);
-    }
+void animate_objects(ObjectSet& set, std::uint16_t tick) {
+    compose_objects(set, tick, true);
+    cycle_images(set, tick);
 }
 
-void advance_object_drops(ObjectSet& set, ObjectClocks& clocks, double elapsed) {
-    if (!usable_elapsed(elapsed)) {
-        return;
-    }
-    const double e = std::fmod(elapsed, 6.4);
-    double ticks = std::floor((e + clocks.drop_accumulator) / 0.1 + 1e-9);
-    clocks.drop_accumulator = std::max(0.0, e + clocks.drop_accumulator - ticks * 0.1);
-    if (ticks == 0.0) {
-        if (elapsed < 6.4) {
-            return;
-        }
-        ticks = 64;
-    }
+void lower_drops(ObjectSet& set, unsigned ticks) {
     const std::span<const std::uint64_t> drops = drop_images(set.bank);
     for (SceneSprite& sprite : set.instances) {
         if (std::find(drops.begin(), drops.end(), sprite.image) == drops.end()) {
@@ -273,12 +237,6 @@ void remove_object_instance(ObjectSet& set, std::size_t instance) {
     }
     set.instances.erase(set.instances.begin() + static_cast<std::ptrdiff_t>(instance));
     set.sources.erase(set.sources.begin() + static_cast<std::ptrdiff_t>(instance));
-}
-
-std::string object_summary_line(const ObjectSet& set) {
-    return "OBJET sprites: " + std::to_string(set.sprites.size()) + " images, " +
-           std::to_string(set.instances.size()) + " instances, " + std::to_string(set.skipped) +
-           " unsupported records.\n";
 }
 
 } // namespace korvalen

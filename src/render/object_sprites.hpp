@@ -6,9 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace korvalen {
@@ -31,21 +29,13 @@ struct ObjectSet {
     bool animated = false;
 };
 
-// Both restart from zero when a level is entered.
-struct ObjectClocks {
-    double fast_accumulator = 0.0; // seconds not yet turned into 18 Hz ticks
-    std::uint16_t tick = 0;
-    double drop_accumulator = 0.0; // seconds not yet turned into 10 Hz ticks
-};
-
 // World height of an object image, or nothing when the bank has no such image (or gives it
 // height 0).
 std::optional<double> object_height(int bank, std::uint64_t image);
 
-// Loads OBJET<objet_bank>.SPR with PAL<pal_bank>.PAL, builds the instances and composes the
-// animated images for tick 0. Throws the sprite readers' errors or a composition error; `set`
-// is only replaced on success.
-void load_objects(ObjectSet& set, const Level& level, const std::filesystem::path& data_dir);
+// The level's objects over an OBJET bank of `sprites`, composed for tick 0. Throws a
+// composition error when the bank does not fit its animation.
+ObjectSet make_objects(const Level& level, std::vector<Sprite> sprites);
 
 // Pastes the animated parts of tick `tick` into their base images and, with `rotate`, turns
 // the rotating columns one step. Does nothing until the set is animated. Throws "Invalid
@@ -53,11 +43,11 @@ void load_objects(ObjectSet& set, const Level& level, const std::filesystem::pat
 // original OBJET column rotation" when the bank does not fit its animation.
 void compose_objects(ObjectSet& set, std::uint16_t tick, bool rotate);
 
-// The 18 Hz clock: composes and cycles instance images once per tick due.
-void advance_object_animation(ObjectSet& set, ObjectClocks& clocks, double elapsed);
+// One 18 Hz animation tick: pastes and rotates, then cycles the instance images.
+void animate_objects(ObjectSet& set, std::uint16_t tick);
 
-// The 10 Hz clock: falling drops move 20 units down per tick and start again from the ceiling.
-void advance_object_drops(ObjectSet& set, ObjectClocks& clocks, double elapsed);
+// Falling drops move 20 units down per 10 Hz tick and start again from the ceiling.
+void lower_drops(ObjectSet& set, unsigned ticks);
 
 // The instance made from entity `entity` of sector `sector`, if any.
 std::optional<std::size_t> find_object_instance(const ObjectSet& set, std::uint64_t sector,
@@ -65,8 +55,5 @@ std::optional<std::size_t> find_object_instance(const ObjectSet& set, std::uint6
 
 // Removes an instance and its source (a picked-up object).
 void remove_object_instance(ObjectSet& set, std::size_t instance);
-
-// "OBJET sprites: <images> images, <instances> instances, <skipped> unsupported records."
-std::string object_summary_line(const ObjectSet& set);
 
 } // namespace korvalen

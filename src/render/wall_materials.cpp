@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <stdexcept>
 
 namespace korvalen {
@@ -82,14 +81,6 @@ Rgb wall_class_color(std::uint16_t type) {
     }
 }
 
-std::uint16_t wall_animation_tick(double clock) {
-    const double tick = std::floor(clock / wall_animation_period + 1e-9);
-    if (!std::isfinite(tick)) {
-        return 0;
-    }
-    return static_cast<std::uint16_t>(static_cast<long long>(tick));
-}
-
 bool wall_bar_lit(std::uint16_t tick, int bar) {
     const unsigned pattern = bar_pattern[tick % 32u];
     const int bit = (tick & 32u) == 0 ? bar : 6 - bar;
@@ -107,45 +98,6 @@ void apply_wall_animation(WallMaterialSet& set, std::uint16_t tick) {
     for (int k = 0; k < 7; ++k) {
         paste(set.textures[bar_display], overlays[wall_bar_lit(tick, k) ? bar_on : bar_off], 12,
               14 + 7 * k);
-    }
-}
-
-void load_wall_materials(WallMaterialSet& set, const std::filesystem::path& data_folder,
-                         int dalle_bank, int pal_bank, std::ostream& out, std::ostream& err) {
-    set = WallMaterialSet{};
-    try {
-        set.textures = load_wall_bank(data_folder, dalle_bank, pal_bank);
-    } catch (const std::exception& error) {
-        set.textures.clear();
-        err << "Wall textures unavailable: " << error.what() << ". Using flat wall colors.\n";
-        return;
-    }
-    const Texture first = set.textures.empty() ? Texture{} : set.textures.front();
-    out << "Loaded DALLE" << dalle_bank << " / PAL" << pal_bank << ": " << set.textures.size()
-        << " textures, " << first.width << "x" << first.height
-        << ". Original wall selection: type & 0xFF.\n"
-        << "PgDn/PgUp: override with a PROVISIONAL single-texture preview.\n";
-    try {
-        set.overlays = load_wall_overlays(data_folder, pal_bank);
-        apply_wall_animation(set, wall_animation_tick(set.clock));
-    } catch (const std::exception& error) {
-        set.overlays.clear();
-        err << "Wall animations unavailable: " << error.what()
-            << ". Keeping static DALLE materials.\n";
-        return;
-    }
-    out << "Animated wall materials: 11, 12, 13 (ADALLE). Global tick: provisional 100 ms.\n";
-}
-
-void advance_wall_animation(WallMaterialSet& set, double elapsed_seconds) {
-    if (set.overlays.empty() || !std::isfinite(elapsed_seconds) || !(elapsed_seconds > 0.0)) {
-        return;
-    }
-    const std::uint16_t old_tick = wall_animation_tick(set.clock);
-    set.clock = std::fmod(std::fmod(elapsed_seconds, wall_clock_wrap) + set.clock, wall_clock_wrap);
-    const std::uint16_t new_tick = wall_animation_tick(set.clock);
-    if (new_tick != old_tick) {
-        apply_wall_animation(set, new_tick);
     }
 }
 
@@ -168,17 +120,6 @@ const Texture* preview_texture(const WallMaterialSet& set) {
 
 const WallMaterialSet* wall_materials_or_none(const WallMaterialSet& set) {
     return set.textures.empty() ? nullptr : &set;
-}
-
-std::string window_title(const WallMaterialSet& set) {
-    if (set.textures.empty()) {
-        return "In Korvalen Port | flat wall colors";
-    }
-    if (set.preview_enabled) {
-        return "In Korvalen Port | PROVISIONAL texture " + std::to_string(set.preview_index) + "/" +
-               std::to_string(set.textures.size() - 1) + " | PgDn/PgUp: select | TAB: 2D/3D";
-    }
-    return "In Korvalen Port | original wall materials | TAB: 2D/3D | PgDn/PgUp: preview";
 }
 
 } // namespace korvalen

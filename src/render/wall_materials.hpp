@@ -6,9 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
-#include <iostream>
-#include <string>
 #include <vector>
 
 namespace korvalen {
@@ -24,37 +21,21 @@ struct WallMaterial {
 struct WallMaterialSet {
     std::vector<Texture> textures; // empty: flat colours
     std::vector<Texture> overlays; // the twenty animation images; empty: static textures
-    double clock = 0.0;            // seconds, kept in 0 .. 6553.6
     unsigned preview_index = 0;
     bool preview_enabled = false;
 };
 
-inline constexpr double wall_animation_period = 0.1;
-inline constexpr double wall_clock_wrap = 6553.6;
-
 // The flat colour of a wall type's class.
 Rgb wall_class_color(std::uint16_t type);
 
-// Replaces the whole set from DALLE<dalle>.DAL, PAL<pal>.PAL and ADALLE.SPR. Never throws:
-// a missing bank leaves flat colours, missing overlays leave static textures; what happened
-// is printed to `out` and `err`.
-void load_wall_materials(WallMaterialSet& set, const std::filesystem::path& data_folder,
-                         int dalle_bank, int pal_bank, std::ostream& out = std::cout,
-                         std::ostream& err = std::cerr);
-
-std::uint16_t wall_animation_tick(double clock);
 // Bar k (0..6, top first) of the bar display at this tick.
 bool wall_bar_lit(std::uint16_t tick, int bar);
 // Pastes the overlays of `tick` into textures 11, 12 and 13. Throws std::runtime_error when the
 // set cannot animate or an overlay does not fit; pastes made before stay.
 void apply_wall_animation(WallMaterialSet& set, std::uint16_t tick);
-// Moves the clock; re-pastes when the 100 ms tick changes. Nothing without overlays.
-void advance_wall_animation(WallMaterialSet& set, double elapsed_seconds);
-
 // `preview` (or none) replaces every wall's texture when given.
 WallMaterial wall_material(const WallMaterialSet& set, const Texture* preview, const WallHit& hit);
 const Texture* preview_texture(const WallMaterialSet& set);
 const WallMaterialSet* wall_materials_or_none(const WallMaterialSet& set);
-std::string window_title(const WallMaterialSet& set);
 
 } // namespace korvalen

@@ -6,6 +6,7 @@
 
 #include "actors/monster_bank.hpp"
 #include "formats/level_file.hpp"
+#include "game/level_assets.hpp"
 #include "render/object_sprites.hpp"
 #include "render/segment_grid.hpp"
 #include "render/wall_materials.hpp"

@@ -1,5 +1,6 @@
 #include "game/draw_frame.hpp"
 #include "game/game_loop.hpp"
+#include "render/segment_grid.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -57,23 +58,60 @@ TEST(DrawFrame, StoryFadeDarkensEachColourByteTruncating) {
 
 TEST(DrawFrame, UnloadedPartsArePassedAsNone) {
     GameSession session;
-    const FrameInputs empty = frame_inputs(session, session.camera);
+    const ScreenLayers no_screen = screen_layers(session);
+    const FrameInputs empty = frame_inputs(session, session.camera, no_screen);
     EXPECT_EQ(empty.level, nullptr);
     EXPECT_EQ(empty.materials, nullptr);
     EXPECT_EQ(empty.preview, nullptr);
     EXPECT_EQ(empty.floor, nullptr);
     EXPECT_EQ(empty.hud, nullptr);
+    EXPECT_EQ(empty.grid, nullptr);
+    EXPECT_EQ(empty.interaction, nullptr);
+    EXPECT_EQ(empty.map, nullptr);
 
     session.level_file.emplace();
     session.wall_materials.textures.resize(3, Texture{60, 74, std::vector<Rgb>(60 * 74)});
     session.wall_materials.preview_enabled = true;
     session.wall_materials.preview_index = 2;
     session.floor_textures.emplace();
-    const FrameInputs loaded = frame_inputs(session, session.camera);
+    session.segment_grid.emplace();
+    const FrameInputs loaded = frame_inputs(session, session.camera, no_screen);
     EXPECT_EQ(loaded.level, &session.level_file->level);
     EXPECT_EQ(loaded.materials, &session.wall_materials);
     EXPECT_EQ(loaded.preview, &session.wall_materials.textures[2]);
     EXPECT_EQ(loaded.floor, &*session.floor_textures);
+    EXPECT_EQ(loaded.grid, &*session.segment_grid);
+}
+
+// The screen that is up decides the composer's interaction and map layers; nothing else does.
+TEST(DrawFrame, TheScreenUpGivesTheLayers) {
+    struct Case {
+        const char* name;
+        std::optional<ModalKind> kind;
+        int state;
+        bool interaction;
+        bool map;
+    };
+    const Case cases[] = {
+        {"nothing up", std::nullopt, 0, false, false},
+        {"terminal", ModalKind::Terminal, 3, true, false},
+        {"full-screen picture", ModalKind::Interaction, 17, true, false},
+        {"map", ModalKind::Map, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        GameSession session;
+        if (c.kind) {
+            session.modal = ModalScreen{*c.kind, c.state, false, {}, {}, {}};
+        }
+        EXPECT_EQ(modal_up(session), c.kind.has_value()) << c.name;
+        const ScreenLayers screens = screen_layers(session);
+        const FrameInputs inputs = frame_inputs(session, session.camera, screens);
+        EXPECT_EQ(inputs.interaction != nullptr, c.interaction) << c.name;
+        EXPECT_EQ(inputs.map != nullptr, c.map) << c.name;
+        if (c.interaction) {
+            EXPECT_EQ(inputs.interaction->state, c.state) << c.name;
+        }
+    }
 }
 
 TEST(GameLoop, ExitAfterFramesHookReadsOnlyAPositiveCount) {

@@ -12,53 +12,41 @@ namespace {
 using platform::EventType;
 using platform::Scancode;
 
-// The input fixture with a game around it whose parts only record what reached them.
+// The input fixture with a session around it, playing in 3D.
 class EventPassTest : public test::InputTest {
 protected:
     void SetUp() override {
         InputTest::SetUp();
         settings_path = temp.path() / "settings.ini";
-        hooks.status = [this] { return status; };
-        hooks.in_game_menu = [this](EventOutcome& outcome) {
-            ++menus;
-            outcome.restart = menu_restarts;
+        session.view3d = true;
+    }
+
+    // A screen that records the key presses it sees and consumes everything when `consumes`.
+    void open_screen(ModalKind kind, bool consumes, bool takes_escape = false) {
+        ModalScreen screen;
+        screen.kind = kind;
+        screen.takes_escape = takes_escape;
+        screen.take_input = [this, consumes](const platform::Event& e) {
+            if (e.type == EventType::KeyDown) {
+                screen_keys.push_back(e.key.scancode);
+            }
+            return consumes;
         };
-        hooks.map = [this](const platform::Event& e) {
-            const bool map_key = e.type == EventType::KeyDown && e.key.scancode == Scancode::M;
-            return MapEventResult{map_key && map_consumes, map_key};
-        };
-        // An open terminal's keypad takes every event.
-        hooks.interfaces = [this](const platform::Event&) { return terminal_open; };
-        hooks.reset_interfaces = [this] { ++interface_resets; };
-        hooks.use_terminal = [this] { return terminal_in_front; };
-        hooks.toggle_sound = [this] { ++sound_toggles; };
-        hooks.focus_changed = [this] { ++focus_changes; };
-        hooks.death_key = [this](const platform::Event& e) {
-            death_keys.push_back(e.key.scancode);
-        };
+        session.modal = std::move(screen);
     }
 
     EventOutcome pass(std::initializer_list<platform::Event> events) {
         for (const platform::Event& e : events) {
             platform::push_event(e);
         }
-        return handle_game_events({window, *input, settings, settings_path, hooks});
+        return handle_game_events({window, *input, settings, settings_path, session});
     }
 
     testing_support::TempDir temp;
     std::filesystem::path settings_path;
     UserSettings settings;
-    EventPassHooks hooks;
-    EventPassStatus status{true, false, false, true, true};
-    bool menu_restarts = false;
-    bool map_consumes = false;
-    bool terminal_open = false;
-    bool terminal_in_front = false;
-    int menus = 0;
-    int interface_resets = 0;
-    int sound_toggles = 0;
-    int focus_changes = 0;
-    std::vector<Scancode> death_keys;
+    GameSession session;
+    std::vector<Scancode> screen_keys;
 };
 
 TEST_F(EventPassTest, FTogglesFloorAndCeilingAndSavesAtOnce) {
@@ -66,56 +54,46 @@ TEST_F(EventPassTest, FTogglesFloorAndCeilingAndSavesAtOnce) {
     const EventOutcome outcome = pass({key(Scancode::F, true)});
     EXPECT_TRUE(outcome.running);
     EXPECT_TRUE(outcome.key_pressed);
+    EXPECT_EQ(outcome.events, std::vector{GameEvent::FloorAndCeilingToggled});
     EXPECT_FALSE(settings.floor_and_ceiling);
     EXPECT_FALSE(load_settings(settings_path, {}).floor_and_ceiling);
     pass({key(Scancode::F, false), key(Scancode::F, true)});
     EXPECT_TRUE(load_settings(settings_path, {}).floor_and_ceiling);
+    EXPECT_TRUE(pass({key(Scancode::F, true, true)}).events.empty()) << "a repeat is no press";
 }
 
-TEST_F(EventPassTest, EscapeRunsTheMenuAndEndsThePass) {
-    menu_restarts = true;
+TEST_F(EventPassTest, EscapeAsksForTheMenuAndEndsThePass) {
     const EventOutcome outcome = pass({key(Scancode::Escape, true), key(Scancode::F, true)});
-    EXPECT_EQ(menus, 1);
-    EXPECT_TRUE(outcome.restart);
+    EXPECT_TRUE(outcome.menu_requested);
+    EXPECT_TRUE(outcome.running);
     EXPECT_TRUE(settings.floor_and_ceiling); // F waits for the next pass
-    pass({});
+    EXPECT_FALSE(pass({}).menu_requested);
     EXPECT_FALSE(settings.floor_and_ceiling);
 }
 
-TEST_F(EventPassTest, MenuKeysDependOnSchemeAndInterfaces) {
+TEST_F(EventPassTest, MenuKeysDependOnSchemeAndScreens) {
     const struct {
         const char* name;
         ControlScheme scheme;
         Scancode key;
-        bool playing;
-        bool escape_taken;
-        int menus;
+        std::optional<bool> screen_takes_escape; // none: no screen up
+        bool menu;
     } cases[] = {
-        {"Escape", ControlScheme::Modern, Scancode::Escape, true, false, 1},
-        {"Escape taken by an interface", ControlScheme::Modern, Scancode::Escape, false, true, 0},
-        {"classic P while playing", ControlScheme::Classic, Scancode::P, true, false, 1},
-        {"classic P in an interface", ControlScheme::Classic, Scancode::P, false, false, 0},
-        {"modern P", ControlScheme::Modern, Scancode::P, true, false, 0},
+        {"Escape", ControlScheme::Modern, Scancode::Escape, std::nullopt, true},
+        {"Escape over a screen", ControlScheme::Modern, Scancode::Escape, false, true},
+        {"Escape taken by the screen", ControlScheme::Modern, Scancode::Escape, true, false},
+        {"classic P while playing", ControlScheme::Classic, Scancode::P, std::nullopt, true},
+        {"classic P in a screen", ControlScheme::Classic, Scancode::P, false, false},
+        {"modern P", ControlScheme::Modern, Scancode::P, std::nullopt, false},
     };
     for (const auto& c : cases) {
-        menus = 0;
         input->set_control_scheme(c.scheme);
-        status.playing = c.playing;
-        status.escape_taken = c.escape_taken;
-        pass({key(c.key, true), key(c.key, false)});
-        EXPECT_EQ(menus, c.menus) << c.name;
+        session.modal.reset();
+        if (c.screen_takes_escape) {
+            open_screen(ModalKind::Terminal, false, *c.screen_takes_escape);
+        }
+        EXPECT_EQ(pass({key(c.key, true), key(c.key, false)}).menu_requested, c.menu) << c.name;
     }
-}
-
-TEST_F(EventPassTest, SoundKeyOnlyInClassicPlay) {
-    pass({key(Scancode::S, true)});
-    EXPECT_EQ(sound_toggles, 0);
-    input->set_control_scheme(ControlScheme::Classic);
-    pass({key(Scancode::S, true)});
-    EXPECT_EQ(sound_toggles, 1);
-    status.playing = false;
-    pass({key(Scancode::S, true)});
-    EXPECT_EQ(sound_toggles, 1);
 }
 
 TEST_F(EventPassTest, QuitAndCloseStopTheGame) {
@@ -124,50 +102,41 @@ TEST_F(EventPassTest, QuitAndCloseStopTheGame) {
     platform::Event other = event(EventType::WindowCloseRequested);
     other.window_id = window.id() + 1000;
     EXPECT_TRUE(pass({other}).running);
-    terminal_open = true; // no interface keeps the window from closing
+    open_screen(ModalKind::Terminal, true); // no screen keeps the window from closing
     EXPECT_FALSE(pass({event(EventType::Quit)}).running);
 }
 
-TEST_F(EventPassTest, MapAndInterfacesComeFirst) {
-    map_consumes = true;
-    pass({key(Scancode::M, true)});
-    EXPECT_EQ(interface_resets, 0); // consumed: nothing else saw it
-
-    map_consumes = false;
-    pass({key(Scancode::M, true)}); // the map changed state without consuming
-    EXPECT_EQ(interface_resets, 1);
-
-    pass({event(EventType::WindowFocusLost)});
-    EXPECT_EQ(focus_changes, 1);
-
-    terminal_open = true; // its keypad has an F of its own
-    pass({key(Scancode::F, true), event(EventType::WindowFocusGained)});
+TEST_F(EventPassTest, TheScreenUpSeesEventsFirst) {
+    open_screen(ModalKind::Terminal, true); // its keypad has an F of its own
+    EXPECT_TRUE(pass({key(Scancode::F, true)}).events.empty());
     EXPECT_TRUE(settings.floor_and_ceiling);
-    EXPECT_EQ(focus_changes, 1);
+    EXPECT_EQ(screen_keys, std::vector{Scancode::F});
+
+    open_screen(ModalKind::Map, false); // a screen that lets the key through
+    pass({key(Scancode::F, true)});
+    EXPECT_FALSE(settings.floor_and_ceiling);
 }
 
-TEST_F(EventPassTest, ClassicReturnInFrontOfATerminalUsesItInsteadOfFiring) {
+TEST_F(EventPassTest, GameplayKeysWaitWhileAScreenIsUp) {
     input->set_control_scheme(ControlScheme::Classic);
     focus();
     frame();
-    terminal_in_front = true;
-    pass({key(Scancode::Return, true)});
+    open_screen(ModalKind::Interaction, false);
+    EXPECT_TRUE(pass({key(Scancode::Return, true)}).running);
+    session.modal.reset();
     frame();
-    EXPECT_FALSE(input->read_fire().held);
-    terminal_in_front = false;
-    pass({key(Scancode::Return, false), key(Scancode::Return, true)});
-    EXPECT_TRUE(input->read_fire().pressed);
+    EXPECT_FALSE(input->read_fire().held) << "Return went down while the screen was up";
 }
 
 TEST_F(EventPassTest, DeathPresentationOnlyTakesKeysAndQuit) {
-    status.death_presentation = true;
+    open_screen(ModalKind::DeathPresentation, false);
     const EventOutcome outcome = pass({key(Scancode::F10, true), key(Scancode::F, true),
                                        key(Scancode::Escape, true), key(Scancode::F, true, true)});
     EXPECT_TRUE(outcome.running);
     EXPECT_TRUE(outcome.key_pressed);
-    EXPECT_EQ(death_keys, (std::vector{Scancode::F10, Scancode::F, Scancode::Escape}));
+    EXPECT_FALSE(outcome.menu_requested);
+    EXPECT_EQ(screen_keys, (std::vector{Scancode::F10, Scancode::F, Scancode::Escape}));
     EXPECT_TRUE(settings.floor_and_ceiling);
-    EXPECT_EQ(menus, 0);
     EXPECT_FALSE(pass({event(EventType::Quit)}).running);
 }
 

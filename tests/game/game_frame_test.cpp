@@ -1,5 +1,5 @@
 #include "game/draw_frame.hpp"
-#include "game/world_init.hpp"
+#include "game/level_entry.hpp"
 #include "platform/core.hpp"
 #include "platform/renderer.hpp"
 #include "platform/window.hpp"
@@ -85,20 +85,19 @@ protected:
         ASSERT_TRUE(initialize_world(session, testing_support::shared_installation() / "GAME.LAB",
                                      out, err))
             << err.str();
-        session.frame_composer = std::make_unique<FrameComposer>(renderer);
-        prepare_level_view(*session.frame_composer, session.level_file->level);
+        composer = std::make_unique<FrameComposer>(renderer);
     }
 
     void TearDown() override {
-        session.frame_composer.reset();
+        composer.reset();
         renderer = platform::Renderer();
         window = platform::Window();
         platform::quit();
     }
 
     platform::RgbaImage draw(bool view3d) {
-        Tint tint;
-        EXPECT_TRUE(draw_frame(session, renderer, view3d, false, tint)) << platform::get_error();
+        session.view3d = view3d;
+        EXPECT_TRUE(draw_frame(session, *composer, renderer, Tint{})) << platform::get_error();
         std::optional<platform::RgbaImage> image = renderer.read_pixels();
         EXPECT_TRUE(image) << platform::get_error();
         return image.value_or(platform::RgbaImage{});
@@ -115,6 +114,7 @@ protected:
     platform::Window window;
     platform::Renderer renderer;
     GameSession session;
+    std::unique_ptr<FrameComposer> composer;
 };
 
 TEST_F(GameFrame, StartOfLevelOneMatchesItsGoldenFrame) {

@@ -25,7 +25,7 @@ TEST_F(InputTest, ModernCaptureFollowsFocusAndGameplay) {
     send(event(platform::EventType::WindowFocusLost));
     ASSERT_TRUE(frame());
     EXPECT_FALSE(window.relative_mouse_mode());
-    EXPECT_TRUE(input->update(nullptr, true, 0.1, false));
+    EXPECT_TRUE(input->update(false, true));
     EXPECT_FALSE(window.relative_mouse_mode());
 }
 
@@ -85,7 +85,8 @@ TEST_F(InputTest, ModernKeysAndMouseMakeTheIntent) {
     send(key(Scancode::LeftCtrl, true));
     send(mouse_motion(100.0f));
     frame(true, 0.0);
-    const MovementIntent& intent = input->intent();
+    ASSERT_TRUE(input->movement());
+    const MovementIntent intent = *input->movement();
     EXPECT_EQ(intent.forward, 1.0);
     EXPECT_EQ(intent.strafe, -1.0);
     EXPECT_EQ(intent.turn, 0.0);
@@ -100,15 +101,15 @@ TEST_F(InputTest, RunningIsReportedOnlyWhileStandingAndMoving) {
     frame();
     send(key(Scancode::LeftShift, true));
     frame();
-    EXPECT_FALSE(input->running()); // not moving
+    EXPECT_FALSE(moved.running); // not moving
     send(key(Scancode::W, true));
     frame();
-    EXPECT_TRUE(input->running());
-    EXPECT_GT(input->distance(), 0.0);
+    EXPECT_TRUE(moved.running);
+    EXPECT_GT(moved.distance, 0.0);
     camera.eye_height = 120.0;
     send(key(Scancode::LeftCtrl, true));
     frame();
-    EXPECT_FALSE(input->running());
+    EXPECT_FALSE(moved.running);
 }
 
 class ClassicInputTest : public InputTest {
@@ -148,9 +149,9 @@ TEST_F(ClassicInputTest, DownBeatsUpAndRightBeatsLeft) {
             send(key(k, true));
         }
         frame(true, 0.0);
-        EXPECT_EQ(input->intent().forward, c.forward);
-        EXPECT_EQ(input->intent().turn, c.turn);
-        EXPECT_EQ(input->intent().strafe, 0.0);
+        EXPECT_EQ(intent().forward, c.forward);
+        EXPECT_EQ(intent().turn, c.turn);
+        EXPECT_EQ(intent().strafe, 0.0);
         for (const Scancode k : c.keys) {
             send(key(k, false));
         }
@@ -160,8 +161,8 @@ TEST_F(ClassicInputTest, DownBeatsUpAndRightBeatsLeft) {
 TEST_F(ClassicInputTest, AltRunsAndSpaceCrouches) {
     hold({Scancode::LeftAlt, Scancode::Space});
     frame(true, 0.0);
-    EXPECT_TRUE(input->intent().run);
-    EXPECT_TRUE(input->intent().crouch);
+    EXPECT_TRUE(intent().run);
+    EXPECT_TRUE(intent().crouch);
 }
 
 TEST_F(ClassicInputTest, ReturnOrCtrlUpFires) {
@@ -199,7 +200,7 @@ TEST_F(ClassicInputTest, KeysPressedWhileGameplayIsBlockedDoNothing) {
     EXPECT_FALSE(send(key(Scancode::Return, true), false));
     send(key(Scancode::Up, true), false);
     frame(true, 0.0);
-    EXPECT_EQ(input->intent().forward, 0.0);
+    EXPECT_EQ(intent().forward, 0.0);
     EXPECT_FALSE(input->read_fire().held);
 }
 
@@ -208,12 +209,12 @@ TEST_F(ClassicInputTest, LosingFocusOrGameplayForgetsTheKeys) {
     send(event(platform::EventType::WindowFocusLost));
     send(event(platform::EventType::WindowFocusGained));
     frame(true, 0.0);
-    EXPECT_EQ(input->intent().forward, 0.0);
+    EXPECT_EQ(intent().forward, 0.0);
 
     hold({Scancode::Left});
     frame(false, 0.0); // an interface took over: nothing moves, nothing is kept
     frame(true, 0.0);
-    EXPECT_EQ(input->intent().turn, 0.0);
+    EXPECT_EQ(intent().turn, 0.0);
     EXPECT_FALSE(window.relative_mouse_mode());
 }
 

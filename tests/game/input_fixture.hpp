@@ -1,13 +1,14 @@
 #pragma once
 
+#include "game/frame_step.hpp"
 #include "game/input_controller.hpp"
 #include "platform/core.hpp"
 #include "platform/events.hpp"
 #include "platform/window.hpp"
-#include "world/player_mover.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace korvalen::test {
 
@@ -19,8 +20,7 @@ protected:
         ASSERT_TRUE(platform::init(platform::Subsystem::Video)) << platform::get_error();
         window = platform::Window::create("input test", 64, 48, platform::WindowFlags::Hidden);
         ASSERT_TRUE(window) << platform::get_error();
-        mover.init(nullptr, {}, {}, 0);
-        input = std::make_unique<InputController>(window, mover);
+        input = std::make_unique<InputController>(window);
         drain();
     }
 
@@ -78,13 +78,23 @@ protected:
 
     void focus() { send(event(platform::EventType::WindowFocusGained)); }
 
-    // One frame of play: devices read, camera moved for dt.
+    // One frame of play: devices read, camera moved for dt as the frame step moves it.
     bool frame(bool gameplay = true, double dt = 0.1) {
-        return input->update(&camera, gameplay, dt, false);
+        moved = {};
+        if (!input->update(true, gameplay)) {
+            return false;
+        }
+        if (const std::optional<MovementIntent> intent = input->movement()) {
+            moved = move_player(camera, *intent, dt, {}, {});
+        }
+        return true;
     }
 
+    // This frame's intent; standing still when the camera does not move with it.
+    MovementIntent intent() const { return input->movement().value_or(MovementIntent{}); }
+
     platform::Window window;
-    PlayerMover mover;
+    MoveReport moved;
     std::unique_ptr<InputController> input;
     Camera camera;
 };

@@ -50,7 +50,6 @@ protected:
     void arrange() {
         composer = std::make_unique<FrameComposer>(renderer);
         composer->settings.aspect = 0;
-        prepare_level_view(*composer, level);
         hud_draws = 0;
         hud.draw = [this](std::span<std::uint32_t> dos) {
             ++hud_draws;
@@ -66,6 +65,7 @@ protected:
         map.open = false;
         inputs = FrameInputs{};
         inputs.level = &level;
+        inputs.grid = &*grid;
         inputs.camera = camera_at(2000, 2000, 30);
         inputs.materials = &materials;
         inputs.hud = &hud;
@@ -93,6 +93,7 @@ protected:
     }
 
     Level level = showroom_level();
+    std::optional<SegmentGrid> grid = build_segment_grid(level);
     WallMaterialSet materials;
     platform::Window window;
     platform::Renderer renderer;

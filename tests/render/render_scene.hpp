@@ -196,4 +196,28 @@ inline FloorBank floor_textures() {
             pattern_texture(floor_texture_size, floor_texture_size, 11)};
 }
 
+// One distinct pattern per wall animation overlay, at the overlays' sizes.
+inline std::vector<Texture> distinct_overlays() {
+    std::vector<Texture> overlays;
+    const auto sizes = wall_overlay_sizes();
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        overlays.push_back(
+            pattern_texture(sizes[i].width, sizes[i].height, 60 + static_cast<int>(i)));
+    }
+    return overlays;
+}
+
+// Whether `overlay` lies in `texture` at (x, y).
+inline bool pasted(const Texture& texture, const Texture& overlay, int x, int y) {
+    for (int r = 0; r < overlay.height; ++r) {
+        for (int c = 0; c < overlay.width; ++c) {
+            if (texture.texels[static_cast<std::size_t>((y + r) * texture.width + x + c)] !=
+                overlay.texels[static_cast<std::size_t>(r * overlay.width + c)]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace korvalen::render_test

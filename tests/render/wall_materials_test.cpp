@@ -1,8 +1,5 @@
 #include "render/render_scene.hpp"
 #include "render/wall_materials.hpp"
-#include "support/temp_dir.hpp"
-#include "synth/palette_writer.hpp"
-#include "synth/texture_writer.hpp"
 
 #include <cmath>
 #include <functional>
@@ -16,6 +13,8 @@
 namespace korvalen {
 namespace {
 
+using render_test::distinct_overlays;
+using render_test::pasted;
 using render_test::pattern_texture;
 using render_test::wall_textures;
 
@@ -86,9 +85,8 @@ TEST(WallMaterial, ColumnFromPositionAndRepeat) {
     EXPECT_EQ(wall_material(set, &set.textures[3], hit_of(0x2005, 1.0)).column, 29);
 }
 
-TEST(WallMaterialSet, PreviewTitleAndPresence) {
+TEST(WallMaterialSet, PreviewAndPresence) {
     WallMaterialSet set;
-    EXPECT_EQ(window_title(set), "In Korvalen Port | flat wall colors");
     EXPECT_EQ(wall_materials_or_none(set), nullptr);
     set.preview_enabled = true;
     EXPECT_EQ(preview_texture(set), nullptr);
@@ -96,21 +94,11 @@ TEST(WallMaterialSet, PreviewTitleAndPresence) {
     set.preview_index = 7;
     EXPECT_EQ(preview_texture(set), &set.textures[7]);
     EXPECT_EQ(wall_materials_or_none(set), &set);
-    EXPECT_EQ(window_title(set),
-              "In Korvalen Port | PROVISIONAL texture 7/53 | PgDn/PgUp: select | TAB: 2D/3D");
     set.preview_enabled = false;
     EXPECT_EQ(preview_texture(set), nullptr);
-    EXPECT_EQ(window_title(set),
-              "In Korvalen Port | original wall materials | TAB: 2D/3D | PgDn/PgUp: preview");
 }
 
-TEST(WallAnimation, TickAndBarPattern) {
-    EXPECT_EQ(wall_animation_tick(0), 0);
-    EXPECT_EQ(wall_animation_tick(0.1), 1);
-    EXPECT_EQ(wall_animation_tick(0.3), 3); // 2.9999999999999996 before the nudge
-    EXPECT_EQ(wall_animation_tick(0.0999), 0);
-    EXPECT_EQ(wall_animation_tick(6553.5), 65535);
-    EXPECT_EQ(wall_animation_tick(6553.6), 0);
+TEST(WallAnimation, BarPattern) {
     const auto lit = [](std::uint16_t tick) {
         std::string bars;
         for (int k = 0; k < 7; ++k) {
@@ -128,28 +116,6 @@ TEST(WallAnimation, TickAndBarPattern) {
     EXPECT_EQ(lit(51), "..#####");
     EXPECT_EQ(lit(29), "#######");
     EXPECT_EQ(lit(64 + 29), "#######");
-}
-
-std::vector<Texture> distinct_overlays() {
-    std::vector<Texture> overlays;
-    const auto sizes = wall_overlay_sizes();
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        overlays.push_back(
-            pattern_texture(sizes[i].width, sizes[i].height, 60 + static_cast<int>(i)));
-    }
-    return overlays;
-}
-
-bool pasted(const Texture& texture, const Texture& overlay, int x, int y) {
-    for (int r = 0; r < overlay.height; ++r) {
-        for (int c = 0; c < overlay.width; ++c) {
-            if (texture.texels[static_cast<std::size_t>((y + r) * texture.width + x + c)] !=
-                overlay.texels[static_cast<std::size_t>(r * overlay.width + c)]) {
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 TEST(WallAnimation, PastesTheOverlaysOfTheTick) {
@@ -202,113 +168,6 @@ TEST(WallAnimation, RefusesSetsThatCannotAnimate) {
     } catch (const std::runtime_error&) {
     }
     EXPECT_TRUE(pasted(set.textures[12], set.overlays[5], 10, 25));
-}
-
-TEST(WallAnimation, AdvancesOnTheHundredMillisecondTick) {
-    WallMaterialSet set;
-    set.textures = wall_textures(54);
-    set.overlays = distinct_overlays();
-    apply_wall_animation(set, 0);
-    const Texture at_tick_0 = set.textures[12];
-    advance_wall_animation(set, 0.05);
-    EXPECT_EQ(set.clock, 0.05);
-    EXPECT_EQ(set.textures[12].texels, at_tick_0.texels);
-    advance_wall_animation(set, 0.05);
-    EXPECT_EQ(set.clock, 0.1);
-    EXPECT_TRUE(pasted(set.textures[12], set.overlays[5], 10, 25));
-    for (const double ignored :
-         {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
-        advance_wall_animation(set, ignored);
-        EXPECT_EQ(set.clock, 0.1) << ignored;
-    }
-    // The clock wraps at 6553.6 s, where the 16-bit tick wraps too.
-    set.clock = 6553.55;
-    advance_wall_animation(set, 0.1);
-    EXPECT_NEAR(set.clock, 0.05, 1e-9);
-    advance_wall_animation(set, 6553.6 * 3 + 0.1);
-    EXPECT_NEAR(set.clock, 0.15, 1e-9);
-    // Without overlays the clock stands still.
-    WallMaterialSet still;
-    still.textures = wall_textures(54);
-    advance_wall_animation(still, 1.0);
-    EXPECT_EQ(still.clock, 0.0);
-}
-
-class LoadWallMaterials : public ::testing::Test {
-protected:
-    testing_support::TempDir dir;
-    std::ostringstream out;
-    std::ostringstream err;
-
-    void write_bank(int bank, bool overlays) {
-        synth::save_pal(dir.path() / "PAL2.PAL", synth::ramp_palette());
-        synth::save_wall_bank(dir.path(), bank, synth::sample_wall_textures(bank));
-        if (overlays) {
-            synth::save_wall_overlays(dir.path(), synth::sample_wall_overlays());
-        }
-    }
-    std::string error_of(const std::function<void()>& load) {
-        try {
-            load();
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "no error";
-    }
-};
-
-TEST_F(LoadWallMaterials, LoadsTexturesAndOverlaysAndReportsThem) {
-    write_bank(1, true);
-    WallMaterialSet set;
-    set.preview_enabled = true;
-    set.preview_index = 9;
-    set.clock = 12;
-    load_wall_materials(set, dir.path(), 1, 2, out, err);
-    EXPECT_EQ(out.str(),
-              "Loaded DALLE1 / PAL2: 54 textures, 60x74. Original wall selection: type & 0xFF.\n"
-              "PgDn/PgUp: override with a PROVISIONAL single-texture preview.\n"
-              "Animated wall materials: 11, 12, 13 (ADALLE). Global tick: provisional 100 ms.\n");
-    EXPECT_EQ(err.str(), "");
-    ASSERT_EQ(set.textures.size(), 54u);
-    ASSERT_EQ(set.overlays.size(), 20u);
-    EXPECT_FALSE(set.preview_enabled);
-    EXPECT_EQ(set.preview_index, 0u);
-    EXPECT_EQ(set.clock, 0.0);
-    EXPECT_TRUE(pasted(set.textures[12], set.overlays[4], 10, 25)); // tick 0 applied
-}
-
-TEST_F(LoadWallMaterials, TheShortBankStillAnimates) {
-    write_bank(5, true);
-    WallMaterialSet set;
-    load_wall_materials(set, dir.path(), 5, 2, out, err);
-    EXPECT_EQ(set.textures.size(), 35u);
-    EXPECT_EQ(set.overlays.size(), 20u);
-    EXPECT_EQ(err.str(), "");
-}
-
-TEST_F(LoadWallMaterials, MissingOverlaysKeepStaticTextures) {
-    write_bank(1, false);
-    const std::string why = error_of([&] { load_wall_overlays(dir.path(), 2); });
-    WallMaterialSet set;
-    load_wall_materials(set, dir.path(), 1, 2, out, err);
-    EXPECT_EQ(set.textures.size(), 54u);
-    EXPECT_TRUE(set.overlays.empty());
-    EXPECT_EQ(err.str(),
-              "Wall animations unavailable: " + why + ". Keeping static DALLE materials.\n");
-    EXPECT_EQ(out.str().find("Animated"), std::string::npos);
-}
-
-TEST_F(LoadWallMaterials, MissingBankMeansFlatColours) {
-    write_bank(1, true);
-    const std::string why = error_of([&] { load_wall_bank(dir.path(), 3, 2); });
-    WallMaterialSet set;
-    set.textures = wall_textures(54);
-    load_wall_materials(set, dir.path(), 3, 2, out, err);
-    EXPECT_TRUE(set.textures.empty());
-    EXPECT_TRUE(set.overlays.empty());
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "Wall textures unavailable: " + why + ". Using flat wall colors.\n");
-    EXPECT_EQ(window_title(set), "In Korvalen Port | flat wall colors");
 }
 
 } // namespace

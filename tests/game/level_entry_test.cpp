@@ -1,11 +1,14 @@
 #include "actors/enemy_report.hpp"
 #include "game/draw_frame.hpp"
+#include "game/frame_step.hpp"
 #include "game/game_loop.hpp"
 #include "game/key_help.hpp"
-#include "game/world_init.hpp"
+#include "game/level_assets.hpp"
+#include "game/level_entry.hpp"
 #include "platform/log.hpp"
 #include "support/installation.hpp"
 #include "support/temp_dir.hpp"
+#include "synth/level_writer.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -115,7 +118,7 @@ TEST(WorldInit, ObjectsAndEnemiesThatDoNotLoadAreLeftOutOfPlay) {
     EXPECT_EQ(result.out.find("MONS1:"), std::string::npos);
     EXPECT_NE(result.out.find("Initial camera: "), std::string::npos);
 
-    const FrameInputs inputs = frame_inputs(session, session.camera);
+    const FrameInputs inputs = frame_inputs(session, session.camera, ScreenLayers{});
     EXPECT_EQ(inputs.sprites[object_sprite_layer].sprites, nullptr);
     EXPECT_EQ(inputs.sprites[enemy_sprite_layer].sprites, nullptr);
 }
@@ -123,7 +126,7 @@ TEST(WorldInit, ObjectsAndEnemiesThatDoNotLoadAreLeftOutOfPlay) {
 TEST(WorldInit, FrameShowsTheLoadedObjectsAndEnemiesAsTheirSpriteLayers) {
     GameSession session;
     ASSERT_TRUE(initialize(session, shared_installation()).ok);
-    const FrameInputs inputs = frame_inputs(session, session.camera);
+    const FrameInputs inputs = frame_inputs(session, session.camera, ScreenLayers{});
     EXPECT_EQ(inputs.sprites[object_sprite_layer].bank, &session.objects->sprites);
     EXPECT_EQ(inputs.sprites[object_sprite_layer].sprites, &session.objects->instances);
     EXPECT_EQ(inputs.sprites[enemy_sprite_layer].bank, &session.enemies->sprites);
@@ -133,21 +136,63 @@ TEST(WorldInit, FrameShowsTheLoadedObjectsAndEnemiesAsTheirSpriteLayers) {
 TEST(WorldInit, ObjectAnimationRunsWithFrameTimeAndStopsQuietlyOnABankTooSmall) {
     GameSession session;
     ASSERT_TRUE(initialize(session, shared_installation()).ok);
-    advance_session_objects(session, 0.12);
+    start_play(session, 1000, 1'000'000'000);
+    const auto frame_at = [&session](std::uint64_t ms) {
+        step_frame(session, FrameInput{ms, ms * 1'000'000, std::nullopt, {}, {}});
+    };
+    frame_at(1120);
     EXPECT_EQ(session.object_clocks.tick, 2);
     EXPECT_TRUE(session.objects->animated);
-    advance_session_objects(session, 0.0); // a modal screen holds the objects still
+    session.modal = ModalScreen{}; // a screen up holds the objects still
+    frame_at(2120);
     EXPECT_EQ(session.object_clocks.tick, 2);
+    session.modal.reset();
 
     // Tick 3 of bank 1 pastes image 29, which this bank no longer has.
     session.objects->sprites.resize(28);
     LogCapture log;
-    advance_session_objects(session, 1.0 / 18.0);
+    frame_at(2176);
     EXPECT_FALSE(session.objects->animated);
     EXPECT_TRUE(log.has(platform::LogPriority::Warn,
                         "Object animation stopped: Invalid original OBJET animation image"));
-    advance_session_objects(session, 1.0);
+    frame_at(3176);
     EXPECT_FALSE(session.objects->animated);
+}
+
+TEST(WorldInit, KeyHelpLines) {
+    EXPECT_EQ(key_help_text(),
+              "M / physical semicolon: toggle original map after plan transfer; Space: close map.\n"
+              "Left/Right: rotate in 3D.\n"
+              "WASD: move/navigate; Shift: run; mouse: look; left button: fire equipped weapon.\n"
+              "E: interact/confirm; I: toggle inventory; Z: heal; X: oxygen; Escape: port menu; "
+              "Backspace: close interface.\n"
+              "F: toggle floor and ceiling textures together.\n");
+}
+
+// Level 1 starts in its sector 0: a level without sectors has nowhere to put the player.
+TEST(WorldInit, ACameraThatCannotBePlacedLeavesTheOverview) {
+    TempDir dir;
+    const fs::path root = dir.path() / "install";
+    copy_installation(shared_installation(), root);
+    std::vector<Level> levels = synth::sample_levels(2);
+    levels[0].sectors.clear();
+    levels[0].enemies.clear();
+    levels[0].connection_states.clear();
+    levels[0].generator_sectors.clear();
+    levels[0].generator_hit_points = 0;
+    fs::remove(root / "GAME.LAB");
+    synth::write_game_lab_file(root / "GAME.LAB", levels);
+
+    GameSession session;
+    const Initialized result = initialize(session, root);
+    ASSERT_TRUE(result.ok) << result.err;
+    EXPECT_FALSE(session.camera_valid);
+    EXPECT_NE(result.err.find("3D view unavailable: Invalid original player start sector\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out.find("Initial camera: "), std::string::npos);
+    start_play(session, 0, 0);
+    EXPECT_FALSE(session.view3d);
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 #define KORVALEN_SHOT_FORMAT(format_index, first_arg)
 #endif
 
-namespace korvalen {
+namespace korvalen::platform {
 
 struct ShotTraceSwitch {
     bool enabled = false;
@@ -31,4 +31,4 @@ std::uint64_t& shot_trace_frame();
 // Writes one line: "SHOT <steady ns> <frame> <tag> " followed by the details and a newline.
 void shot_line(const char* tag, const char* format, ...) KORVALEN_SHOT_FORMAT(2, 3);
 
-} // namespace korvalen
+} // namespace korvalen::platform

@@ -1,11 +1,11 @@
-#include "render/shot_trace.hpp"
+#include "platform/shot_trace.hpp"
 
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
-namespace korvalen {
+namespace korvalen::platform {
 
 ShotTraceSwitch parse_shot_trace(const char* value) {
     if (value == nullptr) {
@@ -37,4 +37,4 @@ void shot_line(const char* tag, const char* format, ...) {
                  static_cast<unsigned long long>(shot_trace_frame()), tag, details);
 }
 
-} // namespace korvalen
+} // namespace korvalen::platform

@@ -1,0 +1,163 @@
+#include "game/level_entry.hpp"
+
+#include "actors/enemy_report.hpp"
+#include "game/key_help.hpp"
+#include "game/level_assets.hpp"
+#include "platform/log.hpp"
+#include "platform/message_box.hpp"
+#include "platform/time.hpp"
+#include "world/initial_camera.hpp"
+#include "world/world_summary.hpp"
+
+#include <exception>
+#include <sstream>
+
+namespace korvalen {
+namespace {
+
+// Everything per level, built aside so that a failure leaves the session's level whole.
+struct StagedLevel {
+    LevelFile file;
+    Camera camera;
+    bool camera_valid = false;
+    std::vector<CollisionSegment> collision_segments;
+    std::vector<Door> doors;
+    std::optional<SegmentGrid> segment_grid;
+    WallMaterialSet wall_materials;
+    std::optional<FloorBank> floor_textures;
+    std::optional<ObjectSet> objects;
+    std::optional<EnemyBank> enemies;
+};
+
+void place_camera(StagedLevel& staged, std::ostream& err) {
+    try {
+        staged.camera = initial_camera(staged.file.level);
+        staged.camera_valid = true;
+    } catch (const std::exception& failure) {
+        err << "3D view unavailable: " << failure.what() << '\n';
+        staged.camera = Camera{};
+        staged.camera_valid = false;
+    }
+}
+
+// Objects are decoration and pickups: without them the level is still playable.
+void load_level_objects(StagedLevel& staged, const std::filesystem::path& data_folder,
+                        std::ostream& out, std::ostream& err) {
+    try {
+        ObjectSet objects;
+        load_objects(objects, staged.file.level, data_folder);
+        staged.objects = std::move(objects);
+        out << object_summary_line(*staged.objects);
+    } catch (const std::exception& failure) {
+        err << "Sprites unavailable: " << failure.what() << '\n';
+    }
+}
+
+// Play goes on without enemies, but the player is told: the level would be empty otherwise.
+void load_level_enemies(StagedLevel& staged, const std::filesystem::path& data_folder,
+                        std::ostream& out, std::ostream& err) {
+    try {
+        EnemyBank enemies;
+        load_monster_bank(enemies, staged.file.level, data_folder);
+        staged.enemies = std::move(enemies);
+        out << enemy_summary_line(*staged.enemies);
+        platform::log(enemy_load_log_line(*staged.enemies));
+    } catch (const std::exception& failure) {
+        const EnemyLoadFailure report = enemy_load_failure(failure.what());
+        err << report.error_line;
+        err.flush();
+        platform::log_error(report.log_line);
+        platform::show_simple_message_box(platform::MessageBoxKind::Error, report.box_title,
+                                          report.box_text);
+    }
+}
+
+// The wall bank (with its animation panels) and the floor and ceiling; both degrade to flat
+// colours.
+void load_level_textures(StagedLevel& staged, const std::filesystem::path& data_folder,
+                         std::ostream& out, std::ostream& err) {
+    const Level& level = staged.file.level;
+    load_wall_materials(staged.wall_materials, data_folder, level.dalle_bank, level.pal_bank, out,
+                        err);
+    try {
+        staged.floor_textures = load_floor_bank(data_folder, level.dalle_bank, level.pal_bank);
+    } catch (const std::exception& failure) {
+        err << "Floor and ceiling textures unavailable: " << failure.what()
+            << ". Using flat floor and ceiling colors.\n";
+    }
+}
+
+StagedLevel stage_level(const std::filesystem::path& lab_path, std::uint32_t index,
+                        std::ostream& out, std::ostream& err) {
+    StagedLevel staged;
+    staged.file = load_level(lab_path, index);
+    const Level& level = staged.file.level;
+    staged.collision_segments = build_collision_segments(level);
+    staged.doors = build_doors(level);
+    staged.segment_grid = build_segment_grid(level);
+    place_camera(staged, err);
+    out << door_count_line(staged.doors.size());
+    const std::filesystem::path data_folder = lab_path.parent_path() / "DATA";
+    load_level_objects(staged, data_folder, out, err);
+    load_level_enemies(staged, data_folder, out, err);
+    load_level_textures(staged, data_folder, out, err);
+    return staged;
+}
+
+void commit_level(GameSession& session, StagedLevel&& staged, std::uint64_t now_ns) {
+    session.level_file = std::move(staged.file);
+    session.camera = staged.camera;
+    session.camera_valid = staged.camera_valid;
+    session.collision_segments = std::move(staged.collision_segments);
+    session.doors = std::move(staged.doors);
+    session.segment_grid = std::move(staged.segment_grid);
+    session.wall_materials = std::move(staged.wall_materials);
+    session.wall_clock = WallClock{};
+    session.floor_textures = std::move(staged.floor_textures);
+    session.objects = std::move(staged.objects);
+    session.object_clocks = ObjectClocks{};
+    session.enemies = std::move(staged.enemies);
+    session.mover.init(&session.level_file->level, session.collision_segments, session.doors,
+                       now_ns);
+}
+
+void write_summary_tail(const GameSession& session, std::ostream& out) {
+    const LevelFile& file = *session.level_file;
+    if (session.camera_valid) {
+        out << initial_camera_line(session.camera);
+    }
+    out << level_bank_lines(file.level, file.level_count);
+    out << level_size_lines(file.level);
+    out << key_help_text();
+    out << "Entity sectors use zero-based indices.\n";
+    out << entity_lines(file.level);
+    out << '\n';
+    out.flush();
+}
+
+} // namespace
+
+void enter_level(GameSession& session, const std::filesystem::path& lab_path, std::uint32_t index,
+                 std::ostream& out, std::ostream& err, std::uint64_t now_ns) {
+    commit_level(session, stage_level(lab_path, index, out, err), now_ns);
+}
+
+bool initialize_world(GameSession& session, const std::filesystem::path& lab_path,
+                      std::ostream& out, std::ostream& err) {
+    // The summary opens with the session's own line, so the level's lines wait until the level
+    // file has been read.
+    std::ostringstream level_lines;
+    try {
+        enter_level(session, lab_path, 0, level_lines, err, platform::ticks_ns());
+    } catch (const std::exception& failure) {
+        err << "GAME.LAB load failed: " << failure.what() << '\n';
+        return false;
+    }
+    out << "Player vitals: original initial health=1000, oxygen=288000; 160 nominal "
+           "ticks/second during active 3D simulation.\n";
+    out << level_lines.str();
+    write_summary_tail(session, out);
+    return true;
+}
+
+} // namespace korvalen

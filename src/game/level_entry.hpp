@@ -1,0 +1,25 @@
+#pragma once
+
+#include "game/game_session.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+
+namespace korvalen {
+
+// Builds everything per level (level file, collision lists, doors, the renderer's segment grid,
+// wall materials, floor and ceiling, objects, enemies) into a staged level, then commits it to
+// the session and starts the mover on it at `now_ns`, stopped. What was loaded goes to `out`,
+// what could not be to `err`. Throws the level reader's error when level `index` of `lab_path`
+// cannot be read; the session is then as it was.
+void enter_level(GameSession& session, const std::filesystem::path& lab_path, std::uint32_t index,
+                 std::ostream& out, std::ostream& err, std::uint64_t now_ns);
+
+// Loads level 1 of `lab_path` into the session and writes the start-up summary to `out`. Load
+// problems go to `err`; a level that cannot be read gives false, a level whose camera cannot be
+// placed goes on without a camera.
+bool initialize_world(GameSession& session, const std::filesystem::path& lab_path,
+                      std::ostream& out, std::ostream& err);
+
+} // namespace korvalen
