@@ -9,6 +9,17 @@ if(KORVALEN_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer cannot share a build with AddressSanitizer; the tsan preset turns it on for the
+# render workers' tests.
+option(KORVALEN_TSAN "Build with ThreadSanitizer" OFF)
+if(KORVALEN_TSAN)
+    if(KORVALEN_SANITIZE OR KORVALEN_FUZZ)
+        message(FATAL_ERROR "KORVALEN_TSAN cannot be combined with KORVALEN_SANITIZE or KORVALEN_FUZZ")
+    endif()
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 if(KORVALEN_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
