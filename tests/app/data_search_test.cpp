@@ -88,20 +88,24 @@ TEST(DataSearch, AFolderOfMoreThan256EntriesHidesEverythingBelowIt) {
     }
 }
 
-TEST(DataSearch, GivesUpARootAfter1024Folders) {
+TEST(DataSearch, ExaminesAtMost1024FoldersPerRoot) {
+    // The root, d0..d3, then d0/e000..d3/e255 in sorted order (a folder may hold only 256
+    // entries): d3/e250 is the 1024th folder examined and d3/e251 the 1025th.
     TempDir dir;
-    FakeCheck fake;
-    // 1100 folders at depth 2; the installation sorts last of them.
-    for (int i = 0; i < 11; ++i) {
-        for (int j = 0; j < 100; ++j) {
-            fs::create_directories(dir.path() / ("d" + std::to_string(i)) /
-                                   ("e" + std::to_string(j)));
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 256; ++j) {
+            const std::string e = std::to_string(1000 + j).substr(1);
+            fs::create_directories(dir.path() / ("d" + std::to_string(i)) / ("e" + e));
         }
     }
-    const fs::path lab = dir.path() / "d9" / "e99" / "GAME.LAB";
-    touch(lab);
-    fake.valid.insert(lab);
-    EXPECT_EQ(find_original_data(dir.path(), fake.check()), fs::path());
+    for (const auto& [folder, found] : {std::pair{"d3/e250", true}, std::pair{"d3/e251", false}}) {
+        FakeCheck fake;
+        const fs::path lab = dir.path() / folder / "GAME.LAB";
+        touch(lab);
+        fake.valid.insert(lab);
+        EXPECT_EQ(find_original_data(dir.path(), fake.check()), found ? lab : fs::path()) << folder;
+        fs::remove(lab);
+    }
 }
 
 TEST(DataSearch, BundleRoots) {

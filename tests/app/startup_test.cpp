@@ -26,20 +26,22 @@ std::string read_file(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-// Runs the game headless on `lab`, with a private HOME so nothing of the user's is touched.
+// Runs the game headless, with a private HOME so nothing of the user's is touched.
 ProcessResult run_game(const std::vector<std::string>& args, const fs::path& home,
-                       std::map<std::string, std::string> env = {}) {
+                       std::map<std::string, std::string> env = {},
+                       const std::string& program = korvalen_executable(),
+                       const fs::path& working_directory = {}) {
     env["HOME"] = home.string();
     env["XDG_DATA_HOME"] = (home / ".local" / "share").string();
     env["SDL_VIDEODRIVER"] = "dummy";
     env["SDL_AUDIODRIVER"] = "dummy";
     // A valid installation goes on into the game loop; end it after the first frame.
     env["KORVALEN_EXIT_AFTER_FRAMES"] = "1";
-    return run_process(korvalen_executable(), args, env);
+    return run_process(program, args, env, working_directory.string());
 }
 
-std::string invalid_text(const fs::path& lab, const std::string& error) {
-    return "The original In Korvalen installation at:\n" + lab.string() + "\nis invalid:\n" + error;
+std::string invalid_text(const std::string& lab, const std::string& error) {
+    return "The original In Korvalen installation at:\n" + lab + "\nis invalid:\n" + error;
 }
 
 TEST(Startup, GeneratedInstallationPassesAndPrintsTheSummary) {
@@ -135,9 +137,47 @@ TEST(Startup, BrokenInstallationsStopWithTheExactReason) {
         c.damage(root);
         const ProcessResult result = run_game({(root / "GAME.LAB").string()}, dir.path());
         EXPECT_EQ(result.exit_code, 1) << c.name;
-        const std::string expected = invalid_text(root / "GAME.LAB", c.error(root));
+        const std::string expected = invalid_text((root / "GAME.LAB").string(), c.error(root));
         EXPECT_NE(result.err.find(expected), std::string::npos)
             << c.name << "\nexpected: " << expected << "\nlog: " << result.err;
+    }
+}
+
+TEST(Startup, AMissingLevelPathIsReportedAsTypedWithoutASearch) {
+    // A search from the executable's folder would find the installation below it, and the
+    // relative path names it from there, but not from the working folder.
+    TempDir dir;
+    const fs::path program = dir.path() / "bin" / "korvalen";
+    copy_installation(shared_installation(), dir.path() / "bin" / "games" / "korvalen");
+    fs::copy_file(korvalen_executable(), program);
+    for (const std::string& typed : {dir.path().string() + "/./nowhere//GAME.LAB",
+                                     std::string("./games/korvalen//GAME.LAB")}) {
+        const ProcessResult result = run_game({typed}, dir.path(), {}, program, dir.path());
+        EXPECT_EQ(result.exit_code, 1) << typed;
+        const std::string expected = invalid_text(typed, "Cannot open GAME.LAB: " + typed);
+        EXPECT_NE(result.err.find(expected), std::string::npos)
+            << "expected: " << expected << "\nlog: " << result.err;
+        EXPECT_EQ(result.err.find("Original data search base"), std::string::npos) << result.err;
+    }
+}
+
+TEST(Startup, ARelativeLevelPathIsValidatedAndPlayedFromTheWorkingDirectory) {
+    TempDir home;
+    const fs::path install = shared_installation();
+    struct Case {
+        fs::path working_directory;
+        std::string typed;
+    };
+    const std::vector<Case> cases = {
+        {install.parent_path(), (install.filename() / "GAME.LAB").string()},
+        {install, "GAME.LAB"}, // the folder of GAME.LAB is empty: DATA is the working one's
+    };
+    for (const Case& c : cases) {
+        const ProcessResult result =
+            run_game({c.typed}, home.path(), {}, korvalen_executable(), c.working_directory);
+        EXPECT_EQ(result.exit_code, 0) << c.typed << "\n" << result.err;
+        EXPECT_NE(result.out.find("GAME.LAB: 30 levels\n"), std::string::npos) << c.typed;
+        EXPECT_NE(result.out.find("Initial camera: x="), std::string::npos) << c.typed;
     }
 }
 

@@ -23,7 +23,8 @@ std::string drain(int fd) {
 } // namespace
 
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
-                          const std::map<std::string, std::string>& env) {
+                          const std::map<std::string, std::string>& env,
+                          const std::string& working_directory) {
     // Files rather than pipes: no deadlock whatever the child writes.
     char out_name[] = "/tmp/korvalen-out-XXXXXX";
     char err_name[] = "/tmp/korvalen-err-XXXXXX";
@@ -34,6 +35,9 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
     if (pid == 0) {
         ::dup2(out_fd, 1);
         ::dup2(err_fd, 2);
+        if (!working_directory.empty() && ::chdir(working_directory.c_str()) != 0) {
+            ::_exit(127);
+        }
         for (const auto& [name, value] : env) {
             ::setenv(name.c_str(), value.c_str(), 1);
         }

@@ -12,9 +12,11 @@ struct ProcessResult {
     std::string err;
 };
 
-// Runs a program with the given arguments and extra environment, capturing both streams.
+// Runs a program with the given arguments and extra environment, capturing both streams; in
+// `working_directory` when one is given, else in ours.
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
-                          const std::map<std::string, std::string>& env = {});
+                          const std::map<std::string, std::string>& env = {},
+                          const std::string& working_directory = {});
 
 // The real game executable of this build.
 std::string korvalen_executable();
