@@ -1,0 +1,272 @@
+#include "game/frame_step.hpp"
+#include "game/game_loop.hpp"
+#include "game/level_entry.hpp"
+#include "game/replay.hpp"
+#include "platform/core.hpp"
+#include "platform/events.hpp"
+#include "platform/renderer.hpp"
+#include "platform/window.hpp"
+#include "support/installation.hpp"
+#include "support/temp_dir.hpp"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace korvalen {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+
+const fs::path replay_folder = fs::path(KORVALEN_SOURCE_DIR) / "tests/game/replays";
+
+bool updating() {
+    const char* value = std::getenv("KORVALEN_UPDATE_GOLDEN");
+    return value != nullptr && std::string(value) == "1";
+}
+
+std::string read_text(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Level 1 of the generated installation, as start-up loads it.
+void load_level1(GameSession& session) {
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_TRUE(initialize_world(session, shared_installation() / "GAME.LAB", out, err))
+        << err.str();
+}
+
+std::string line_starting(const std::string& text, const std::string& start) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(start, 0) == 0) {
+            return line;
+        }
+    }
+    return {};
+}
+
+// Recorded walks on generated level 1 and the state they end in. After an intended change of
+// the simulation, run with KORVALEN_UPDATE_GOLDEN=1: the dumps are rewritten; read the diff
+// before committing it.
+TEST(Replay, RecordedGamesEndInTheirStoredState) {
+    struct Case {
+        const char* name;
+        const char* camera_shows; // what the walk is for, in the dump's camera line
+    };
+    const Case cases[] = {
+        // North from the start through the first door, which opens and lets the player into
+        // the hub (sector 1).
+        {"door_walk", " sector=1"},
+        // Into the display machine at (1150, 1700), whose 80-unit square holds the player at
+        // y = 1620 while the walk slides west along it.
+        {"object_push", " y=1620 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameSession session;
+        load_level1(session);
+        play_recording(session, load_recording(replay_folder / (std::string(c.name) + ".rec")));
+        const std::string dump = end_state_dump(session);
+        EXPECT_NE(line_starting(dump, "camera ").find(c.camera_shows), std::string::npos) << dump;
+        const fs::path stored = replay_folder / (std::string(c.name) + ".dump");
+        if (updating()) {
+            std::ofstream(stored, std::ios::binary) << dump;
+            continue;
+        }
+        ASSERT_TRUE(fs::exists(stored))
+            << stored << " is missing; run with KORVALEN_UPDATE_GOLDEN=1";
+        EXPECT_EQ(dump, read_text(stored));
+    }
+}
+
+TEST(Replay, FramesReadBackExactly) {
+    FrameInput frame;
+    frame.ms = 123456789012;
+    frame.ns = 18446744073709551615u;
+    frame.movement = MovementIntent{1.0, -1.0, 0.5, 0.1 + 0.2, true, false, true};
+    frame.fire = {true, false};
+    frame.events = {GameEvent::FloorAndCeilingToggled, GameEvent::FloorAndCeilingToggled};
+    FrameInput still;
+    still.ms = 7;
+    still.ns = 8;
+    Recording recording;
+    recording.start_ms = 5;
+    recording.start_ns = 6;
+    recording.colored_lights = false;
+    const std::string text =
+        replay_header_text(recording) + replay_frame_line(frame) + "\n" + replay_frame_line(still);
+    const Recording read = parse_recording(text);
+    EXPECT_EQ(read.start_ms, 5u);
+    EXPECT_EQ(read.start_ns, 6u);
+    EXPECT_FALSE(read.colored_lights);
+    ASSERT_EQ(read.frames.size(), 2u) << "a blank line is no frame";
+    const FrameInput& back = read.frames[0];
+    EXPECT_EQ(back.ms, frame.ms);
+    EXPECT_EQ(back.ns, frame.ns);
+    ASSERT_TRUE(back.movement);
+    EXPECT_EQ(back.movement->mouse_dx, 0.1 + 0.2); // not 0.3
+    EXPECT_EQ(back.movement->strafe, -1.0);
+    EXPECT_TRUE(back.movement->run && back.movement->frozen && !back.movement->crouch);
+    EXPECT_EQ(back.fire, frame.fire);
+    EXPECT_EQ(back.events, frame.events);
+    EXPECT_FALSE(read.frames[1].movement);
+    EXPECT_TRUE(read.frames[1].events.empty());
+}
+
+TEST(Replay, TextThatIsNoRecordingIsRefusedWithItsLine) {
+    const std::string head = "korvalen-replay 1\nstart 1 2 colored_lights 1\n";
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"", "Replay line 1: missing header"},
+        {"korvalen-replay 2\nstart 1 2 colored_lights 1\n", "Replay line 1: unsupported version"},
+        {"replay 1\nstart 1 2 colored_lights 1\n", "Replay line 1: expected \"korvalen-replay\""},
+        {"korvalen-replay 1\nstart 1 colored_lights 1\n",
+         "Replay line 2: not a number: colored_lights"},
+        {head + "frame 1 2 0\n", "Replay line 3: too few fields"},
+        {head + "frame 1 2 0 2\n", "Replay line 3: not 0 or 1: 2"},
+        {head + "frame -1 2 0 0\n", "Replay line 3: not a number: -1"},
+        {head + "frame 1 2 0 0 move 1 0 0 x 0 0 0\n", "Replay line 3: not a number: x"},
+        {head + "frame 1 2 0 0 move 1 0 0 0 0 0\n", "Replay line 3: too few fields"},
+        {head + "frame 1 2 0 0 jump\n", "Replay line 3: unknown field: jump"},
+        {head + "\n\nstep 1 2 0 0\n", "Replay line 5: expected \"frame\""},
+    };
+    for (const auto& c : cases) {
+        std::string message = "(accepted)";
+        try {
+            parse_recording(c.text);
+        } catch (const std::runtime_error& error) {
+            message = error.what();
+        }
+        EXPECT_EQ(message, c.message) << c.text;
+    }
+    TempDir dir;
+    EXPECT_THROW(load_recording(dir.path()), std::runtime_error) << "a folder";
+}
+
+// The order of the frame's steps, frame by frame: what is simulated, what moves, what waits.
+TEST(FrameStep, PausesDoorsAndMovementFollowTheirOrder) {
+    GameSession session;
+    load_level1(session);
+    const std::uint64_t start_ms = 5000;
+    start_play(session, start_ms, start_ms * 1'000'000);
+    // A door that is opening, to see when the doors move.
+    session.level_file->level.connection_states[1] = connection_opening_bit;
+    const MovementIntent forward{1.0, 0.0, 0.0, 0.0, false, false, false};
+    struct Frame {
+        const char* name;
+        std::uint64_t ms;
+        bool screen_up;
+        bool active;
+        bool door_moves;
+        double moved; // units, at 300 per second
+    };
+    const Frame frames[] = {
+        {"first frame after the start", 5016, false, false, false, 4.8},
+        {"playing", 5032, false, true, true, 4.8},
+        {"playing, 50 ms", 5082, false, true, true, 15.0},
+        {"a screen is up", 5182, true, false, false, 0.0},
+        {"first frame after the screen", 5198, false, false, false, 4.8},
+        {"playing again", 5214, false, true, true, 4.8},
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.name);
+        if (f.screen_up) {
+            session.modal = ModalScreen{};
+        }
+        const std::uint16_t door_before = session.level_file->level.connection_states[1];
+        const FrameReport report =
+            step_frame(session, FrameInput{f.ms, f.ms * 1'000'000, forward, {}, {}});
+        session.modal.reset();
+        EXPECT_EQ(report.active, f.active);
+        EXPECT_EQ(report.ticks != 0, f.active);
+        EXPECT_EQ(session.level_file->level.connection_states[1] != door_before, f.door_moves);
+        EXPECT_NEAR(report.moved, f.moved, 1e-9);
+        EXPECT_EQ(session.mover.clock().ticks, 1) << "the clock restarts after every frame";
+    }
+}
+
+// The host loop records the frames it plays; replaying them gives the state the loop ended in.
+TEST(Replay, AGamePlayedByTheHostLoopReplaysToTheSameState) {
+    TempDir dir;
+    const fs::path recording = dir.path() / "game.rec";
+    ASSERT_EQ(setenv("KORVALEN_RECORD", recording.c_str(), 1), 0);
+    ASSERT_TRUE(platform::init(platform::Subsystem::Video)) << platform::get_error();
+    std::string played;
+    double start_y = 0.0;
+    {
+        platform::Window window =
+            platform::Window::create("replay", 320, 200, platform::WindowFlags::None);
+        ASSERT_TRUE(window) << platform::get_error();
+        platform::Renderer renderer = platform::Renderer::create(window, "software");
+        ASSERT_TRUE(renderer) << platform::get_error();
+        GameSession session;
+        load_level1(session);
+        start_y = session.camera.y;
+        UserSettings settings;
+        int exit_code = 0;
+        // The player: focus, walk forward with a look to the side, press F, close the window.
+        const std::uint32_t id = window.id();
+        std::thread player([id] {
+            const auto push = [id](platform::EventType type,
+                                   std::function<void(platform::Event&)> fill = {}) {
+                platform::Event event;
+                event.type = type;
+                event.window_id = id;
+                if (fill) {
+                    fill(event);
+                }
+                platform::push_event(event);
+            };
+            const auto key = [](platform::Scancode scancode, bool down) {
+                return [scancode, down](platform::Event& e) {
+                    e.key.scancode = scancode;
+                    e.key.down = down;
+                };
+            };
+            using namespace std::chrono_literals;
+            push(platform::EventType::WindowFocusGained);
+            std::this_thread::sleep_for(200ms);
+            push(platform::EventType::KeyDown, key(platform::Scancode::W, true));
+            std::this_thread::sleep_for(400ms);
+            push(platform::EventType::MouseMotion, [](platform::Event& e) { e.motion.xrel = 40; });
+            push(platform::EventType::KeyDown, key(platform::Scancode::F, true));
+            std::this_thread::sleep_for(300ms);
+            push(platform::EventType::KeyUp, key(platform::Scancode::W, false));
+            std::this_thread::sleep_for(100ms);
+            push(platform::EventType::WindowCloseRequested);
+        });
+        run_game_loop(session, window, renderer, shared_installation() / "GAME.LAB",
+                      shared_installation() / "DATA", settings, dir.path() / "settings.ini",
+                      exit_code);
+        player.join();
+        EXPECT_EQ(exit_code, 0);
+        played = end_state_dump(session);
+        EXPECT_GT(session.camera.y, start_y + 10.0) << "the walk moved the player";
+    }
+    platform::quit();
+    unsetenv("KORVALEN_RECORD");
+
+    ASSERT_TRUE(fs::exists(recording));
+    const std::string text = read_text(recording);
+    EXPECT_NE(text.find(" floor_and_ceiling"), std::string::npos) << text;
+    GameSession replayed;
+    load_level1(replayed);
+    play_recording(replayed, parse_recording(text));
+    EXPECT_EQ(end_state_dump(replayed), played);
+}
+
+} // namespace
+} // namespace korvalen
