@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace korvalen {
 namespace {
@@ -45,6 +47,40 @@ TEST(GameLoop, PresentsFramesAndEndsCleanlyWhenTheWindowCloses) {
     EXPECT_NE(result.err.find("SHOT "), std::string::npos);
     EXPECT_EQ(result.err.find("Rendering failed"), std::string::npos) << result.err;
     EXPECT_NE(result.out.find("Loaded DALLE"), std::string::npos) << result.out;
+}
+
+// "SHOT <steady ns> <frame> <tag> ": the renderer line comes before the first frame, then each
+// frame's lines carry its number, counted from 1 (the layout line when the buffers are made).
+TEST(GameLoop, ShotLinesCarryTimeAndFrameNumber) {
+    TempDir home;
+    const ProcessResult result = play(home.path(), 3, {{"KORVALEN_SHOT_TRACE", ""}});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    std::vector<std::string> seen; // "<frame> <tag>"
+    unsigned long long last_ns = 0;
+    std::istringstream lines(result.err);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("SHOT", 0) != 0) {
+            continue;
+        }
+        std::istringstream fields(line);
+        std::string prefix;
+        unsigned long long ns = 0;
+        unsigned long long frame = 0;
+        std::string tag;
+        std::string space;
+        ASSERT_TRUE(fields >> prefix >> ns >> frame >> tag) << line;
+        EXPECT_EQ(line.rfind(prefix + " " + std::to_string(ns) + " " + std::to_string(frame) + " " +
+                                 tag + " ",
+                             0),
+                  0u)
+            << line;
+        EXPECT_GE(ns, last_ns) << line;
+        last_ns = ns;
+        seen.push_back(std::to_string(frame) + " " + tag);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"0 renderer", "1 update", "1 layout", "1 render",
+                                              "1 present", "2 update", "2 render", "2 present",
+                                              "3 update", "3 render", "3 present"}));
 }
 
 TEST(GameLoop, TraceChannelsOfTheComposer) {

@@ -65,4 +65,8 @@ std::string korvalen_executable() {
     return std::string(KORVALEN_BINARY_DIR) + "/korvalen";
 }
 
+std::string korvalen_replay_executable() {
+    return std::string(KORVALEN_BINARY_DIR) + "/korvalen-replay";
+}
+
 } // namespace korvalen::testing_support

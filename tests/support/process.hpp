@@ -18,7 +18,8 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
                           const std::map<std::string, std::string>& env = {},
                           const std::string& working_directory = {});
 
-// The real game executable of this build.
+// The real game executable of this build, and its replay tool.
 std::string korvalen_executable();
+std::string korvalen_replay_executable();
 
 } // namespace korvalen::testing_support
