@@ -129,13 +129,13 @@ std::optional<FrameInput> read_frame_input(HostLoop& loop, EventOutcome&& outcom
     return input;
 }
 
-void trace_update(const HostLoop& loop, const FrameReport& report) {
+void trace_update(const HostLoop& loop, const FrameInput& input, const FrameReport& report) {
     const GameSession& session = loop.session;
     const unsigned level = session.level_file ? session.level_file->level.index + 1 : 0;
     platform::shot_line(
         "update", "dt_ms=%.3f gameplay_ticks=%u active=%d modal=%d held=%d pressed=%d level=%u",
         report.dt * 1000.0, static_cast<unsigned>(report.ticks), report.active ? 1 : 0,
-        modal_up(session) ? 1 : 0, 0, 0, level);
+        modal_up(session) ? 1 : 0, input.fire.held ? 1 : 0, input.fire.pressed ? 1 : 0, level);
 }
 
 // Test hook: with KORVALEN_EXIT_AFTER_FRAMES=N the window is asked to close after N presented
@@ -182,7 +182,7 @@ bool run_frame(HostLoop& loop) {
     }
     const FrameReport report = step_frame(loop.session, *input);
     if (platform::shot_trace().enabled) {
-        trace_update(loop, report);
+        trace_update(loop, *input, report);
     }
     if (!draw(loop)) {
         return false;

@@ -1,3 +1,4 @@
+// layer: pure
 #include "interaction/tints.hpp"
 
 #include <algorithm>

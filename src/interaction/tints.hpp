@@ -1,5 +1,7 @@
 #pragma once
 
+// layer: pure
+
 #include "formats/level.hpp"
 #include "render/tint.hpp"
 #include "world/geometry.hpp"
