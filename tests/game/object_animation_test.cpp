@@ -1,5 +1,6 @@
 #include "game/animation.hpp"
 #include "game/level_assets.hpp"
+#include "render/object_fixture.hpp"
 #include "support/temp_dir.hpp"
 #include "synth/content_catalog.hpp"
 #include "synth/content_objects.hpp"
@@ -17,6 +18,8 @@ namespace korvalen {
 namespace {
 
 namespace fs = std::filesystem;
+using render_test::object_level;
+using render_test::write_bank;
 using testing_support::TempDir;
 
 std::string error_of(const std::function<void()>& f) {
@@ -26,27 +29,6 @@ std::string error_of(const std::function<void()>& f) {
         return e.what();
     }
     return "(no error)";
-}
-
-void write_bank(const fs::path& dir, int bank, const std::vector<SprImage>& images) {
-    synth::save_spr(dir / ("OBJET" + std::to_string(bank) + ".SPR"), images);
-}
-
-// Sector 0 at (1000, 2000) with two vertices; sector 1 at (0, 0) with one.
-Level object_level(int bank, std::vector<Entity> first, std::vector<Entity> second = {}) {
-    Level level;
-    level.pal_bank = 1;
-    level.objet_bank = static_cast<std::uint16_t>(bank);
-    Sector a;
-    a.origin_x = 1000;
-    a.origin_y = 2000;
-    a.vertices = {{10, 20}, {30, 40}};
-    a.entities = std::move(first);
-    Sector b;
-    b.vertices = {{5, 6}};
-    b.entities = std::move(second);
-    level.sectors = {a, b};
-    return level;
 }
 
 class ObjectAnimation : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include "platform/events.hpp"
 #include "platform/renderer.hpp"
 #include "platform/window.hpp"
+#include "render/golden_file.hpp"
 #include "support/installation.hpp"
 #include "support/temp_dir.hpp"
 
@@ -27,11 +28,6 @@ namespace fs = std::filesystem;
 using namespace testing_support;
 
 const fs::path replay_folder = fs::path(KORVALEN_SOURCE_DIR) / "tests/game/replays";
-
-bool updating() {
-    const char* value = std::getenv("KORVALEN_UPDATE_GOLDEN");
-    return value != nullptr && std::string(value) == "1";
-}
 
 std::string read_text(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -80,7 +76,7 @@ TEST(Replay, RecordedGamesEndInTheirStoredState) {
         const std::string dump = end_state_dump(session);
         EXPECT_NE(line_starting(dump, "camera ").find(c.camera_shows), std::string::npos) << dump;
         const fs::path stored = replay_folder / (std::string(c.name) + ".dump");
-        if (updating()) {
+        if (render_test::updating_golden()) {
             std::ofstream(stored, std::ios::binary) << dump;
             continue;
         }
