@@ -11,7 +11,7 @@ fi
 
 scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target korvalen korvalen-synth
+cmake --build --preset release --target korvalen korvalen-synth korvalen-replay
 
 if [ $# -eq 1 ]; then
     exec build/release/korvalen "$1"
