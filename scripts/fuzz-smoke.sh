@@ -14,7 +14,7 @@ rm -rf "$corpus"
 "$build/korvalen-fuzz-seeds" "$corpus"
 
 status=0
-for target in "$build"/fuzz/formats/fuzz_*; do
+for target in "$build"/fuzz/*/fuzz_*; do
     name="$(basename "$target")"
     name="${name#fuzz_}"
     work="$build/corpus-work/$name"

@@ -75,7 +75,10 @@ void start_play(GameSession& session, std::uint64_t ms, std::uint64_t ns) {
 
 FrameReport step_frame(GameSession& session, const FrameInput& input) {
     FrameReport report;
-    report.dt = static_cast<double>(input.ms - session.last_frame_ms) / 1000.0;
+    // A clock that went back gives no time rather than an enormous one.
+    const std::uint64_t elapsed_ms =
+        input.ms > session.last_frame_ms ? input.ms - session.last_frame_ms : 0;
+    report.dt = static_cast<double>(elapsed_ms) / 1000.0;
     session.last_frame_ms = input.ms;
     const double dt = report.dt;
 

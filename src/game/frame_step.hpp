@@ -4,6 +4,7 @@
 // the platform's clock, keyboard or mouse. The host loop builds the value from the devices and
 // draws afterwards; a replay builds it from a recording.
 
+#include "game/frame_input.hpp"
 #include "game/game_session.hpp"
 #include "world/camera.hpp"
 #include "world/collision_segments.hpp"
@@ -15,26 +16,6 @@
 #include <vector>
 
 namespace korvalen {
-
-struct FireInput {
-    bool held = false;
-    bool pressed = false; // went down since the last read
-    friend bool operator==(const FireInput&, const FireInput&) = default;
-};
-
-// Gameplay events that reached the game this frame.
-enum class GameEvent {
-    FloorAndCeilingToggled, // changes only the picture; recorded so a replay shows it happened
-};
-
-struct FrameInput {
-    std::uint64_t ms = 0; // the frame's time stamps, on the platform's steady clock
-    std::uint64_t ns = 0;
-    // The intent the input controller read, when it moves the camera this frame.
-    std::optional<MovementIntent> movement;
-    FireInput fire;
-    std::vector<GameEvent> events;
-};
 
 // What the frame did, for the host (traces, later sounds and transitions).
 struct FrameReport {

@@ -88,13 +88,13 @@ TEST(Replay, RecordedGamesEndInTheirStoredState) {
 
 TEST(Replay, FramesReadBackExactly) {
     FrameInput frame;
-    frame.ms = 123456789012;
+    frame.ms = 86'400'005; // a day after the start, the longest a frame may follow another
     frame.ns = 18446744073709551615u;
     frame.movement = MovementIntent{1.0, -1.0, 0.5, 0.1 + 0.2, true, false, true};
     frame.fire = {true, false};
     frame.events = {GameEvent::FloorAndCeilingToggled, GameEvent::FloorAndCeilingToggled};
     FrameInput still;
-    still.ms = 7;
+    still.ms = frame.ms;
     still.ns = 8;
     Recording recording;
     recording.start_ms = 5;
@@ -137,6 +137,13 @@ TEST(Replay, TextThatIsNoRecordingIsRefusedWithItsLine) {
         {head + "frame 1 2 0 0 move 1 0 0 x 0 0 0\n", "Replay line 3: not a number: x"},
         {head + "frame 1 2 0 0 move 1 0 0 0 0 0\n", "Replay line 3: too few fields"},
         {head + "frame 1 2 0 0 jump\n", "Replay line 3: unknown field: jump"},
+        {head + "frame 1 2 0 0 move nan 0 0 0 0 0 0\n", "Replay line 3: not a number: nan"},
+        {head + "frame 1 2 0 0 move 0 0 2 0 0 0 0\n", "Replay line 3: out of range: 2"},
+        {head + "frame 1 2 0 0 move 0 0 0 1e300 0 0 0\n", "Replay line 3: out of range: 1e300"},
+        {head + "frame 5 2 0 0\nframe 4 3 0 0\n", "Replay line 4: time goes back"},
+        {"korvalen-replay 1\nstart 9 2 colored_lights 1\nframe 8 2 0 0\n",
+         "Replay line 3: time goes back"},
+        {head + "frame 86400002 2 0 0\n", "Replay line 3: more than a day after the frame before"},
         {head + "\n\nstep 1 2 0 0\n", "Replay line 5: expected \"frame\""},
     };
     for (const auto& c : cases) {

@@ -36,6 +36,25 @@ void write_seeds(const fs::path& dir, const Seeds& seeds) {
     }
 }
 
+Seeds text_seeds(const std::vector<std::string>& texts) {
+    Seeds seeds;
+    for (const std::string& text : texts) {
+        seeds.emplace_back(text.begin(), text.end());
+    }
+    return seeds;
+}
+
+// Recorded games: a walk with a look to the side and a press of F, and frames without a walk.
+Seeds replay_seeds() {
+    const std::string head = "korvalen-replay 1\nstart 1000 1000123457 colored_lights 1\n";
+    return text_seeds({
+        head + "frame 1016 1016123457 0 0 move 1 0 0 0 0 0 0\n"
+               "frame 1033 1033123457 1 1 move 1 -1 0.5 -125.5 1 0 0 floor_and_ceiling\n"
+               "frame 1049 1049123457 1 0 move 0 0 -1 3.0000000000000004 0 1 1\n",
+        head + "frame 1016 1016123457 0 0\n\nframe 2016 2016123457 0 0\n",
+    });
+}
+
 Seeds level_seeds() {
     using namespace korvalen::synth;
     Seeds seeds = level_fuzz_seeds();
@@ -61,6 +80,7 @@ int main(int argc, char** argv) {
         {"interface_font", font_fuzz_seeds()},
         {"level", level_seeds()},
         {"palette", palette_fuzz_seeds()},
+        {"replay", replay_seeds()},
         {"spr", spr_fuzz_seeds()},
     };
     try {

@@ -1,0 +1,218 @@
+#include "game/replay_format.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace korvalen {
+namespace {
+
+constexpr std::string_view magic = "korvalen-replay";
+constexpr std::string_view floor_toggle_name = "floor_and_ceiling";
+
+// A frame further than this from the one before is no game we recorded: the walk of a single
+// frame would take billions of movement steps.
+constexpr std::uint64_t max_frame_gap_ms = 24ull * 60 * 60 * 1000;
+// Mouse motion of one frame, in pixels, well beyond any real device.
+constexpr double max_mouse_motion = 1e9;
+
+std::vector<std::string_view> words_of(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t start = line.find_first_not_of(' ', at);
+        if (start == std::string_view::npos) {
+            break;
+        }
+        const std::size_t end = std::min(line.find(' ', start), line.size());
+        words.push_back(line.substr(start, end - start));
+        at = end;
+    }
+    return words;
+}
+
+class LineReader {
+public:
+    LineReader(std::size_t number, std::string_view line)
+        : number_(number), words_(words_of(line)) {}
+
+    [[noreturn]] void fail(const std::string& what) const {
+        throw std::runtime_error("Replay line " + std::to_string(number_) + ": " + what);
+    }
+    bool done() const { return next_ >= words_.size(); }
+    std::string_view word() {
+        if (done()) {
+            fail("too few fields");
+        }
+        return words_[next_++];
+    }
+    void expect(std::string_view expected) {
+        if (word() != expected) {
+            fail("expected \"" + std::string(expected) + "\"");
+        }
+    }
+    std::uint64_t number() {
+        const std::string_view text = word();
+        std::uint64_t value = 0;
+        const auto [rest, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || rest != text.data() + text.size()) {
+            fail("not a number: " + std::string(text));
+        }
+        return value;
+    }
+    bool boolean() {
+        const std::string_view text = word();
+        if (text != "0" && text != "1") {
+            fail("not 0 or 1: " + std::string(text));
+        }
+        return text == "1";
+    }
+    // A finite real within [-limit, limit].
+    double real(double limit) {
+        const std::string text(word());
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value)) {
+            fail("not a number: " + text);
+        }
+        if (std::fabs(value) > limit) {
+            fail("out of range: " + text);
+        }
+        return value;
+    }
+
+private:
+    std::size_t number_;
+    std::vector<std::string_view> words_;
+    std::size_t next_ = 0;
+};
+
+MovementIntent read_intent(LineReader& reader) {
+    MovementIntent intent;
+    intent.forward = reader.real(1.0);
+    intent.strafe = reader.real(1.0);
+    intent.turn = reader.real(1.0);
+    intent.mouse_dx = reader.real(max_mouse_motion);
+    intent.run = reader.boolean();
+    intent.crouch = reader.boolean();
+    intent.frozen = reader.boolean();
+    return intent;
+}
+
+FrameInput read_frame(LineReader& reader) {
+    FrameInput frame;
+    frame.ms = reader.number();
+    frame.ns = reader.number();
+    frame.fire.held = reader.boolean();
+    frame.fire.pressed = reader.boolean();
+    while (!reader.done()) {
+        const std::string_view word = reader.word();
+        if (word == "move" && !frame.movement) {
+            frame.movement = read_intent(reader);
+        } else if (word == floor_toggle_name) {
+            frame.events.push_back(GameEvent::FloorAndCeilingToggled);
+        } else {
+            reader.fail("unknown field: " + std::string(word));
+        }
+    }
+    return frame;
+}
+
+void read_header(Recording& recording, std::size_t number, std::string_view version_line,
+                 std::string_view start_line) {
+    LineReader version(number, version_line);
+    version.expect(magic);
+    if (version.number() != replay_format_version) {
+        version.fail("unsupported version");
+    }
+    LineReader start(number + 1, start_line);
+    start.expect("start");
+    recording.start_ms = start.number();
+    recording.start_ns = start.number();
+    start.expect("colored_lights");
+    recording.colored_lights = start.boolean();
+}
+
+} // namespace
+
+std::string exact_text(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+std::string flag_text(bool value) {
+    return value ? "1" : "0";
+}
+
+std::string replay_header_text(const Recording& recording) {
+    return std::string(magic) + ' ' + std::to_string(replay_format_version) + "\nstart " +
+           std::to_string(recording.start_ms) + ' ' + std::to_string(recording.start_ns) +
+           " colored_lights " + flag_text(recording.colored_lights) + '\n';
+}
+
+std::string replay_frame_line(const FrameInput& frame) {
+    std::string line = "frame " + std::to_string(frame.ms) + ' ' + std::to_string(frame.ns) + ' ' +
+                       flag_text(frame.fire.held) + ' ' + flag_text(frame.fire.pressed);
+    if (frame.movement) {
+        const MovementIntent& m = *frame.movement;
+        line += " move " + exact_text(m.forward) + ' ' + exact_text(m.strafe) + ' ' +
+                exact_text(m.turn) + ' ' + exact_text(m.mouse_dx) + ' ' + flag_text(m.run) + ' ' +
+                flag_text(m.crouch) + ' ' + flag_text(m.frozen);
+    }
+    for (const GameEvent event : frame.events) {
+        if (event == GameEvent::FloorAndCeilingToggled) {
+            line += ' ';
+            line += floor_toggle_name;
+        }
+    }
+    return line + '\n';
+}
+
+Recording parse_recording(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    if (lines.size() < 2) {
+        LineReader(lines.size() + 1, "").fail("missing header");
+    }
+    Recording recording;
+    read_header(recording, 1, lines[0], lines[1]);
+    std::uint64_t last_ms = recording.start_ms;
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        LineReader reader(i + 1, lines[i]);
+        if (reader.done()) {
+            continue;
+        }
+        reader.expect("frame");
+        FrameInput frame = read_frame(reader);
+        if (frame.ms < last_ms) {
+            reader.fail("time goes back");
+        }
+        if (frame.ms - last_ms > max_frame_gap_ms) {
+            reader.fail("more than a day after the frame before");
+        }
+        last_ms = frame.ms;
+        recording.frames.push_back(std::move(frame));
+    }
+    return recording;
+}
+
+Recording load_recording(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file || std::filesystem::is_directory(path)) {
+        throw std::runtime_error("Cannot open " + path.string());
+    }
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    return parse_recording(text);
+}
+
+} // namespace korvalen
