@@ -53,8 +53,7 @@ fs::path locate_installation(const CommandLine& command_line) {
     }
     std::string error;
     if (!validate_installation(lab_path, error)) {
-        report_missing_data("The original In Korvalen installation at:\n" + path_to_utf8(lab_path) +
-                            "\nis invalid:\n" + error);
+        report_missing_data(invalid_installation_text(path_to_utf8(lab_path), error));
         return {};
     }
     return lab_path;

@@ -21,9 +21,7 @@ int run_replay_tool(int argc, char** argv, std::ostream& out, std::ostream& err)
     const std::filesystem::path lab_path = path_from_utf8(argv[1]);
     std::string error;
     if (!validate_installation(lab_path, error)) {
-        err << "The original In Korvalen installation at:\n"
-            << argv[1] << "\nis invalid:\n"
-            << error << '\n';
+        err << invalid_installation_text(argv[1], error) << '\n';
         return 1;
     }
     Recording recording;

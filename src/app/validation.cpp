@@ -145,4 +145,9 @@ bool validate_installation(const fs::path& lab_path, std::string& error) {
     return true;
 }
 
+std::string invalid_installation_text(std::string_view lab_path, std::string_view error) {
+    return "The original In Korvalen installation at:\n" + std::string(lab_path) +
+           "\nis invalid:\n" + std::string(error);
+}
+
 } // namespace korvalen

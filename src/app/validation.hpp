@@ -18,4 +18,7 @@ bool check_resource(const std::filesystem::path& folder, std::string_view name, 
 // line naming the first problem found.
 bool validate_installation(const std::filesystem::path& lab_path, std::string& error);
 
+// What the user is told when validation fails: the path as given, then the error line.
+std::string invalid_installation_text(std::string_view lab_path, std::string_view error);
+
 } // namespace korvalen

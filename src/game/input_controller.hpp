@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/frame_step.hpp"
+#include "game/frame_input.hpp"
 #include "platform/events.hpp"
 #include "platform/keys.hpp"
 #include "platform/window.hpp"

@@ -18,18 +18,10 @@ namespace korvalen {
 namespace {
 
 namespace fs = std::filesystem;
+using render_test::error_of;
 using render_test::object_level;
 using render_test::write_bank;
 using testing_support::TempDir;
-
-std::string error_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 class ObjectAnimation : public ::testing::Test {
 protected:

@@ -7,7 +7,9 @@
 #include "formats/spr.hpp"
 #include "synth/spr_writer.hpp"
 
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +36,16 @@ inline Level object_level(int bank, std::vector<Entity> first, std::vector<Entit
     b.entities = std::move(second);
     level.sectors = {a, b};
     return level;
+}
+
+// The message of what `f` throws, or "(no error)".
+inline std::string error_of(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(no error)";
 }
 
 } // namespace korvalen::render_test
