@@ -2,11 +2,11 @@
 
 namespace korvalen {
 
-std::string enemy_summary_line(const EnemyBank& bank) {
+std::string enemy_summary_line(const EnemySystem& bank) {
     return "MONS1: " + std::to_string(bank.enemies.size()) + " original enemies.\n";
 }
 
-std::string enemy_load_log_line(const EnemyBank& bank) {
+std::string enemy_load_log_line(const EnemySystem& bank) {
     return "MONS load: bank=" + std::to_string(bank.bank) +
            " records=" + std::to_string(bank.enemies.size()) +
            " images=" + std::to_string(bank.sprites.size()) +

@@ -9,10 +9,10 @@ namespace korvalen {
 // Start-up lines about the first level's enemies; the world initialisation prints or logs them.
 
 // "MONS1: <records> original enemies." and a newline, for standard output.
-std::string enemy_summary_line(const EnemyBank& bank);
+std::string enemy_summary_line(const EnemySystem& bank);
 
 // "MONS load: bank=<n> records=<records> images=<images> instances=<scene entries>", for the log.
-std::string enemy_load_log_line(const EnemyBank& bank);
+std::string enemy_load_log_line(const EnemySystem& bank);
 
 // What to report when the first level's enemy bank does not load.
 struct EnemyLoadFailure {

@@ -11,7 +11,7 @@ constexpr int mask_cells = 8;
 
 // Whether the mask cell under image position (column, row) stops shots. A mirrored picture
 // is hit through its mirrored mask, so that shots meet what the player sees.
-bool solid_cell(const EnemyBank& bank, const SceneSprite& s, const Sprite& g, double column,
+bool solid_cell(const EnemySystem& bank, const SceneSprite& s, const Sprite& g, double column,
                 double row) {
     const double x = s.mirrored ? g.width - column : column;
     const auto r = static_cast<std::size_t>(std::floor(mask_cells * row / g.height));
@@ -21,8 +21,8 @@ bool solid_cell(const EnemyBank& bank, const SceneSprite& s, const Sprite& g, do
 
 } // namespace
 
-EnemyHit hit_test_enemies(const EnemyBank& bank, const Camera& camera, Vec2 origin, Vec2 direction,
-                          double max_distance) {
+EnemyHit hit_test_enemies(const EnemySystem& bank, const Camera& camera, Vec2 origin,
+                          Vec2 direction, double max_distance) {
     const double cos_a = std::cos(camera.angle);
     const double sin_a = std::sin(camera.angle);
     EnemyHit best;

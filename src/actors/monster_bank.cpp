@@ -29,7 +29,8 @@ std::vector<std::uint8_t> read_monster_resource(const std::filesystem::path& pat
     return bytes;
 }
 
-void load_monster_bank(EnemyBank& bank, const Level& level, const std::filesystem::path& data_dir) {
+void load_monster_bank(EnemySystem& system, const Level& level,
+                       const std::filesystem::path& data_dir) {
     const unsigned n = level.mons_bank;
     if (n == 0 || n > monster_bank_table.size()) {
         throw std::runtime_error("Unsupported monster bank ID");
@@ -59,45 +60,48 @@ void load_monster_bank(EnemyBank& bank, const Level& level, const std::filesyste
         origins.push_back(
             {static_cast<double>(sector.origin_x), static_cast<double>(sector.origin_y)});
     }
-    bank.bank = n;
-    bank.sprites = std::move(sprites);
-    bank.masks = std::move(masks);
-    bank.enemies = level.enemies;
-    bank.enemy_origin = std::move(origins);
-    bank.scale_reference = info.scale_reference;
-    bank.step_length = info.step_length;
-    bank.height_offset = info.height_offset;
-    bank.reverse_walk_allowed = n != 1;
-    rebuild_enemy_scene(bank);
+    EnemySystem loaded;
+    loaded.bank = n;
+    loaded.sprites = std::move(sprites);
+    loaded.masks = std::move(masks);
+    loaded.enemies = level.enemies;
+    loaded.enemy_origin = std::move(origins);
+    loaded.knockback.assign(level.enemies.size(), 0);
+    loaded.scale_reference = info.scale_reference;
+    loaded.step_length = info.step_length;
+    loaded.height_offset = info.height_offset;
+    loaded.reverse_walk_allowed = n != 1;
+    rebuild_enemy_scene(loaded);
+    system = std::move(loaded);
 }
 
-void rebuild_enemy_scene(EnemyBank& bank) {
-    bank.scene.clear();
-    bank.scene_enemy.clear();
-    const double reference_height = bank.sprites.empty() ? 1.0 : bank.sprites[0].height;
-    for (std::size_t i = 0; i < bank.enemies.size(); ++i) {
-        const EnemyRecord& enemy = bank.enemies[i];
+void rebuild_enemy_scene(EnemySystem& system) {
+    system.scene.clear();
+    system.scene_enemy.clear();
+    const double reference_height = system.sprites.empty() ? 1.0 : system.sprites[0].height;
+    for (std::size_t i = 0; i < system.enemies.size(); ++i) {
+        const EnemyRecord& enemy = system.enemies[i];
         if (enemy.hit_points == enemy_empty_slot) {
             continue;
         }
         const unsigned image = enemy_image(enemy);
-        if (image >= bank.sprites.size()) {
+        if (image >= system.sprites.size()) {
             throw std::runtime_error(
-                "Invalid monster scene frame: " + bank_name(bank.bank) +
+                "Invalid monster scene frame: " + bank_name(system.bank) +
                 " enemy=" + std::to_string(i) + " image=" + std::to_string(image) +
-                " total=" + std::to_string(bank.sprites.size()) +
+                " total=" + std::to_string(system.sprites.size()) +
                 " state=" + std::to_string(enemy.state) + " phase=" + std::to_string(enemy.phase) +
                 " sprite=" + std::to_string(enemy.sprite));
         }
         SceneSprite sprite;
-        sprite.x = enemy.x + bank.enemy_origin[i].x;
-        sprite.y = enemy.y + bank.enemy_origin[i].y;
-        sprite.z = enemy_lift_height(enemy) + bank.height_offset;
-        sprite.scale = bank.sprites[image].height * bank.scale_reference / reference_height;
+        sprite.x = enemy.x + system.enemy_origin[i].x;
+        sprite.y = enemy.y + system.enemy_origin[i].y;
+        sprite.z = enemy_lift_height(enemy) + system.height_offset;
+        sprite.scale = system.sprites[image].height * system.scale_reference / reference_height;
         sprite.image = image;
         sprite.mirrored = enemy_mirrored(enemy);
-        bank.scene.push_back(sprite);
-        bank.scene_enemy.push_back(static_cast<std::uint16_t>(i));
+        system.scene.push_back(sprite);
+        system.scene_enemy.push_back(static_cast<std::uint16_t>(i));
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "actors/enemy_system.hpp"
 #include "formats/level.hpp"
 #include "formats/spr.hpp"
-#include "render/scene_sprite.hpp"
 
 #include <array>
 #include <cstdint>
@@ -31,35 +31,16 @@ inline constexpr std::array<MonsterBankInfo, 9> monster_bank_table{{
     {10, 270, 10, 0},
 }};
 
-struct EnemyOrigin {
-    double x = 0.0;
-    double y = 0.0;
-};
-
-// The level's enemy bank and its live enemies: the bank members of the enemy system.
-struct EnemyBank {
-    unsigned bank = 0;
-    std::vector<Sprite> sprites;
-    std::vector<std::uint8_t> masks; // 8 bytes per image: rows top to bottom, bit c = column c
-    std::vector<EnemyRecord> enemies;
-    std::vector<EnemyOrigin> enemy_origin;
-    std::vector<SceneSprite> scene;
-    std::vector<std::uint16_t> scene_enemy; // enemy index shown by each scene entry
-    double scale_reference = 0.0;
-    double step_length = 0.0;
-    double height_offset = 0.0;
-    bool reverse_walk_allowed = false;
-};
-
 // Whole file, at most 64 MiB. Throws "Cannot read monster resource: <path>" or
 // "Truncated monster resource".
 std::vector<std::uint8_t> read_monster_resource(const std::filesystem::path& path);
 
-// Loads MONS<n>.SPR/.SPT with the level palette and the level's enemies. Throws on any
-// failure and then leaves `bank` as it was.
-void load_monster_bank(EnemyBank& bank, const Level& level, const std::filesystem::path& data_dir);
+// Loads MONS<n>.SPR/.SPT with the level palette and the level's enemies, and starts their
+// behaviour afresh. Throws on any failure and then leaves `system` as it was.
+void load_monster_bank(EnemySystem& system, const Level& level,
+                       const std::filesystem::path& data_dir);
 
 // Recomputes the scene sprites of the live enemies.
-void rebuild_enemy_scene(EnemyBank& bank);
+void rebuild_enemy_scene(EnemySystem& system);
 
 } // namespace korvalen

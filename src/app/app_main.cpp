@@ -6,6 +6,7 @@
 #include "app/utf8_path.hpp"
 #include "app/validation.hpp"
 #include "frontend/user_settings.hpp"
+#include "game/frame_step.hpp"
 #include "game/game_loop.hpp"
 #include "game/game_session.hpp"
 #include "game/level_entry.hpp"

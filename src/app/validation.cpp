@@ -98,7 +98,7 @@ void check_level_banks(const fs::path& lab_path, const fs::path& data_dir,
     }
     for (std::size_t i = 0; i < banks.size(); ++i) {
         try {
-            EnemyBank bank;
+            EnemySystem bank;
             load_monster_bank(bank, load_level(lab_path, i).level, data_dir);
         } catch (const std::exception& failure) {
             throw Invalid{"Level " + std::to_string(i + 1) +

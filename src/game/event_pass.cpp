@@ -16,6 +16,12 @@ bool in_window(const EventPass& pass, const platform::Event& event) {
     return event.window_id == pass.window.id();
 }
 
+bool is_focus_change(const EventPass& pass, const platform::Event& event) {
+    return (event.type == EventType::WindowFocusGained ||
+            event.type == EventType::WindowFocusLost) &&
+           in_window(pass, event);
+}
+
 bool stops_game(const EventPass& pass, const platform::Event& event) {
     return event.type == EventType::Quit ||
            (event.type == EventType::WindowCloseRequested && in_window(pass, event));
@@ -108,7 +114,11 @@ bool handle_game_event(const EventPass& pass, const platform::Event& event, Even
         return false;
     }
     const bool consumed = offer_to_screen(pass, event);
-    pass.input.handle_event(event, !consumed && !modal_up(pass.session));
+    const GameSession& session = pass.session;
+    pass.input.handle_event(event, !consumed && !modal_up(session) && alive(session.player));
+    if (!consumed && is_focus_change(pass, event)) {
+        outcome.events.push_back(GameEvent::FocusChanged);
+    }
     if (!consumed && key_press) {
         handle_global_keys(pass, event, outcome);
     }

@@ -20,6 +20,15 @@ struct FireInput {
 // Gameplay events that reached the game this frame.
 enum class GameEvent {
     FloorAndCeilingToggled, // changes only the picture; recorded so a replay shows it happened
+    FocusChanged,           // the window gained or lost focus: the player's vitals pause
+};
+
+// A shot that hit an enemy. Only recordings carry these until the weapons fire real shots.
+struct ShotHit {
+    std::uint16_t enemy = 0;
+    int weapon = 0;     // 0..5
+    double angle = 0.0; // radians, the direction the shot flew
+    friend bool operator==(const ShotHit&, const ShotHit&) = default;
 };
 
 struct FrameInput {
@@ -29,6 +38,7 @@ struct FrameInput {
     std::optional<MovementIntent> movement;
     FireInput fire;
     std::vector<GameEvent> events;
+    std::vector<ShotHit> shot_hits;
 };
 
 } // namespace korvalen

@@ -1,5 +1,7 @@
 #include "game/frame_step.hpp"
 
+#include "actors/enemy_behaviour.hpp"
+#include "game/level_assets.hpp"
 #include "interaction/tints.hpp"
 #include "platform/log.hpp"
 #include "world/door_tracking.hpp"
@@ -52,16 +54,115 @@ void advance_objects(GameSession& session, double dt) {
     }
 }
 
-void move_camera_for_frame(GameSession& session, const FrameInput& input, double dt,
-                           FrameReport& report) {
+// The player is stopped by enemies, as by walls.
+AfterStepCallback enemy_blocking(GameSession& session) {
+    if (!session.enemies || !session.level_file) {
+        return {};
+    }
+    return [&session](Vec2 step_start, Camera& camera) {
+        Vec2 end{camera.x, camera.y};
+        block_player(*session.enemies, session.level_file->level, step_start, end,
+                     session.mover.solid_segments());
+        camera.x = end.x;
+        camera.y = end.y;
+    };
+}
+
+// Walks the player by the frame's intent. The enemies' update calls it for each slice of time
+// between their ticks, so the two move in step; the frame calls it directly for the time the
+// enemies did not take. Either way every second of the frame is walked exactly once.
+struct PlayerWalk {
+    GameSession& session;
+    std::optional<MovementIntent> intent;
+    CameraCallback camera_hook;
+    AfterStepCallback after_step;
+    double walked = 0.0;
+    FrameReport& report;
+
+    void operator()(double seconds) {
+        walked += seconds;
+        if (!intent) {
+            return;
+        }
+        const MoveReport moved =
+            move_player(session.camera, *intent, seconds, session.mover.solid_segments(),
+                        camera_hook, after_step);
+        report.footsteps += moved.footsteps;
+        report.running = report.running || moved.running;
+        intent->mouse_dx = 0.0; // the mouse turned the view once, on the first slice
+    }
+};
+
+PlayerWalk player_walk(GameSession& session, const FrameInput& input, FrameReport& report) {
     session.intent = input.movement.value_or(MovementIntent{});
-    if (!input.movement || !session.camera_valid) {
+    std::optional<MovementIntent> intent = input.movement;
+    // The dead and an unplaced camera do not walk.
+    if (!session.camera_valid || !alive(session.player)) {
+        intent.reset();
+    }
+    return {session, intent, camera_callback(session), enemy_blocking(session), 0.0, report};
+}
+
+// The enemies take the player's walk this frame: they will run their ticks.
+bool enemies_walk_player(const GameSession& session, bool active) {
+    return active && session.enemies && session.enemies->primed &&
+           !session.enemies->final_enemy_dead && alive(session.player);
+}
+
+void take_game_events(GameSession& session, const FrameInput& input) {
+    for (const GameEvent event : input.events) {
+        if (event == GameEvent::FocusChanged) {
+            session.player.was_running = false;
+        }
+    }
+}
+
+// Shots in flight arrive with the weapons; recordings can already carry their hits.
+void apply_shot_hits(GameSession& session, const FrameInput& input) {
+    if (!session.enemies) {
         return;
     }
-    const MoveReport moved = move_player(session.camera, *input.movement, dt,
-                                         session.mover.solid_segments(), camera_callback(session));
-    report.footsteps = moved.footsteps;
-    report.running = moved.running;
+    for (const ShotHit& hit : input.shot_hits) {
+        damage_enemy(*session.enemies, hit.enemy, hit.weapon, hit.angle);
+    }
+}
+
+void update_enemies_for_frame(GameSession& session, double dt, bool active, PlayerWalk& walk) {
+    if (!session.enemies || !session.level_file) {
+        return;
+    }
+    const std::optional<ObjectImages> images =
+        session.objects ? std::optional(object_images(*session.objects)) : std::nullopt;
+    const EnemyWorld world{session.level_file->level, session.doors, session.mover.solid_segments(),
+                           images ? &*images : nullptr};
+    PlayerState& player = session.player;
+    const EnemyTarget target{session.camera, [&player] { return alive(player); },
+                             [&player](int points) { damage(player, points); }};
+    update_enemies(*session.enemies, world, target, dt, active,
+                   [&walk](double seconds) { walk(seconds); });
+}
+
+// Enemies, shots and the doors the enemies push, while the simulation runs.
+void simulate(GameSession& session, const FrameInput& input, double dt, bool active,
+              PlayerWalk& walk) {
+    update_enemies_for_frame(session, dt, active, walk);
+    if (!active) {
+        return;
+    }
+    apply_shot_hits(session, input);
+    if (session.enemies) {
+        apply_door_pushes(session.mover, session.enemies->door_pushes, session.camera);
+    }
+}
+
+// Running while walking doubles the air used.
+PlayerUpdate update_vitals(GameSession& session, const FrameReport& report) {
+    PlayerFrame frame;
+    frame.seconds = report.dt;
+    frame.running = report.active;
+    frame.extra = report.moved > 0.0 && report.running ? 1 : 0;
+    frame.ticks = report.ticks;
+    return update_player(session.player, frame);
 }
 
 } // namespace
@@ -81,21 +182,34 @@ FrameReport step_frame(GameSession& session, const FrameInput& input) {
     report.dt = static_cast<double>(elapsed_ms) / 1000.0;
     session.last_frame_ms = input.ms;
     const double dt = report.dt;
+    take_game_events(session, input);
 
     const bool screen_up = modal_up(session);
     advance_modal(session, dt);
     advance_wall_animation(session.wall_materials, session.wall_clock, screen_up ? 0.0 : dt);
     advance_objects(session, screen_up ? 0.0 : dt);
 
-    const Vec2 before{session.camera.x, session.camera.y};
-    move_camera_for_frame(session, input, screen_up ? 0.0 : dt, report);
-
+    // Whether the simulation runs is known before the walk, which the enemies may take over.
     const bool gameplay = gameplay_active(session);
     report.active = session.mover.set_running(gameplay, input.ns);
     report.ticks = report.active ? session.mover.advance_and_read(input.ns) : 0;
 
-    if (gameplay && session.camera_valid) {
+    const Vec2 before{session.camera.x, session.camera.y};
+    const double walk_time = screen_up ? 0.0 : dt;
+    PlayerWalk walk = player_walk(session, input, report);
+    if (!enemies_walk_player(session, report.active)) {
+        walk(walk_time);
+    }
+    simulate(session, input, dt, report.active, walk);
+    if (walk.walked < walk_time && alive(session.player)) {
+        walk(walk_time - walk.walked); // beyond the enemies' frame cap, or after the last died
+    }
+
+    if (gameplay && alive(session.player) && session.camera_valid) {
         report.locked_door = track_sector_and_doors(session.mover, before, session.camera);
+        if (report.locked_door) {
+            raise_alert(session.player.alerts, AlertType::PortalLocked);
+        }
     }
     if (report.active) {
         session.mover.advance_doors(input.ns);
@@ -103,17 +217,24 @@ FrameReport step_frame(GameSession& session, const FrameInput& input) {
         session.mover.rebuild_collision_lists();
     }
     report.moved = std::hypot(session.camera.x - before.x, session.camera.y - before.y);
+
+    report.vitals = update_vitals(session, report);
+    if (session.enemies) {
+        report.sounds = take_sound_events(*session.enemies);
+        report.hurt = hurt_active(*session.enemies);
+        report.final_enemy_dead = session.enemies->final_enemy_dead;
+    }
     session.mover.advance_and_reset(input.ns);
     return report;
 }
 
 MoveReport move_player(Camera& camera, const MovementIntent& intent, double dt,
                        std::span<const CollisionSegment> segments,
-                       const CameraCallback& camera_callback) {
+                       const CameraCallback& camera_callback, const AfterStepCallback& after_step) {
     MoveReport report;
     const Camera before = camera;
-    report.footsteps =
-        move_camera(camera, intent, dt, player_movement, segments, false, {}, camera_callback);
+    report.footsteps = move_camera(camera, intent, dt, player_movement, segments, false, after_step,
+                                   camera_callback);
     report.distance = std::hypot(camera.x - before.x, camera.y - before.y);
     report.running = !intent.frozen && intent.run && camera.eye_height >= run_eye_height &&
                      (intent.forward != 0.0 || intent.strafe != 0.0);
@@ -140,6 +261,14 @@ CameraCallback camera_callback(GameSession& session) {
         proposed.x = out.position.x;
         proposed.y = out.position.y;
     };
+}
+
+std::string session_window_title(const GameSession& session) {
+    std::string title = window_title(session.wall_materials);
+    if (!alive(session.player)) {
+        title += " | DEAD";
+    }
+    return title;
 }
 
 } // namespace korvalen

@@ -6,6 +6,7 @@
 
 #include "game/frame_input.hpp"
 #include "game/game_session.hpp"
+#include "player/player_state.hpp"
 #include "world/camera.hpp"
 #include "world/collision_segments.hpp"
 #include "world/movement.hpp"
@@ -13,11 +14,12 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace korvalen {
 
-// What the frame did, for the host (traces, later sounds and transitions).
+// What the frame did and what the host must do about it: nothing in the step draws or plays.
 struct FrameReport {
     double dt = 0.0;
     bool active = false; // the tick-driven simulation ran
@@ -26,6 +28,10 @@ struct FrameReport {
     double moved = 0.0;   // distance between the camera before and after the frame
     bool running = false; // the player ran this frame
     bool locked_door = false;
+    std::vector<std::uint32_t> sounds; // effect numbers to play, distinct, in order
+    PlayerUpdate vitals;               // a death to announce in the title, sound and log
+    bool hurt = false;                 // the player is being hurt by an enemy
+    bool final_enemy_dead = false;     // the level's last enemy has finished dying
 };
 
 // The movement of one frame for the player.
@@ -42,10 +48,15 @@ void start_play(GameSession& session, std::uint64_t ms, std::uint64_t ns);
 // Advances the session by one frame.
 FrameReport step_frame(GameSession& session, const FrameInput& input);
 
-// Walks the camera by the intent for dt, sliding along `segments`.
+// Walks the camera by the intent for dt, sliding along `segments`; `after_step` may correct
+// each step.
 MoveReport move_player(Camera& camera, const MovementIntent& intent, double dt,
                        std::span<const CollisionSegment> segments,
-                       const CameraCallback& camera_callback);
+                       const CameraCallback& camera_callback,
+                       const AfterStepCallback& after_step = {});
+
+// The window title: the wall materials' state, and " | DEAD" once the player has died.
+std::string session_window_title(const GameSession& session);
 
 // Stores the lamp tint of each step and keeps it out of the solid objects, in their current
 // images, of the sector it starts in. Empty without a level.

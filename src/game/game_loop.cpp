@@ -138,6 +138,16 @@ void trace_update(const HostLoop& loop, const FrameInput& input, const FrameRepo
         modal_up(session) ? 1 : 0, input.fire.held ? 1 : 0, input.fire.pressed ? 1 : 0, level);
 }
 
+// What the frame asked of the host. Sounds wait for the mixer.
+void take_report(HostLoop& loop, const FrameReport& report) {
+    if (!report.vitals.log_line.empty()) {
+        platform::log(report.vitals.log_line);
+    }
+    if (report.vitals.death_changed) {
+        loop.window.set_title(session_window_title(loop.session));
+    }
+}
+
 // Test hook: with KORVALEN_EXIT_AFTER_FRAMES=N the window is asked to close after N presented
 // frames, so whole-program tests end a headless run the way a player closes the window.
 void request_close_after_test_frames(HostLoop& loop) {
@@ -184,6 +194,7 @@ bool run_frame(HostLoop& loop) {
     if (platform::shot_trace().enabled) {
         trace_update(loop, *input, report);
     }
+    take_report(loop, report);
     if (!draw(loop)) {
         return false;
     }
@@ -205,10 +216,6 @@ void run_game_loop(GameSession& session, platform::Window& window, platform::Ren
     while (run_frame(loop)) {
     }
     finish_recording(loop);
-}
-
-std::string session_window_title(const GameSession& session) {
-    return window_title(session.wall_materials);
 }
 
 ViewSettings view_settings(const UserSettings& settings) {

@@ -22,9 +22,6 @@ void run_game_loop(GameSession& session, platform::Window& window, platform::Ren
                    UserSettings& settings, const std::filesystem::path& settings_path,
                    int& exit_code);
 
-// The window title: the state of the wall materials.
-std::string session_window_title(const GameSession& session);
-
 // What the picture needs of the user's settings.
 ViewSettings view_settings(const UserSettings& settings);
 

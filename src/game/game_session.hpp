@@ -1,10 +1,11 @@
 #pragma once
 
-#include "actors/monster_bank.hpp"
+#include "actors/enemy_system.hpp"
 #include "formats/level_file.hpp"
 #include "formats/texture_bank.hpp"
 #include "game/animation.hpp"
 #include "game/modal_screen.hpp"
+#include "player/player_state.hpp"
 #include "render/object_sprites.hpp"
 #include "render/segment_grid.hpp"
 #include "render/tint.hpp"
@@ -42,10 +43,11 @@ struct GameSession {
     std::optional<FloorBank> floor_textures; // none: flat floor and ceiling
     std::optional<ObjectSet> objects;        // none: the level shows no objects
     ObjectClocks object_clocks;
-    std::optional<EnemyBank> enemies; // none: play goes on without enemies
+    std::optional<EnemySystem> enemies; // none: play goes on without enemies
 
     // Play.
-    PlayerMover mover; // the game clock and the per-frame collision lists
+    PlayerState player; // kept across levels
+    PlayerMover mover;  // the game clock and the per-frame collision lists
     MovementIntent intent;
     // Fixed when play starts: a session that began without a camera keeps the overview.
     bool view3d = false;
@@ -60,9 +62,10 @@ inline bool modal_up(const GameSession& session) {
     return session.modal.has_value();
 }
 
-// Gameplay input counts: the 3D view, the player alive and no screen up.
+// Gameplay input counts: the 3D view, the player alive and no screen up. The dead no longer
+// move or use anything.
 inline bool gameplay_active(const GameSession& session) {
-    return session.view3d && !modal_up(session);
+    return session.view3d && alive(session.player) && !modal_up(session);
 }
 
 } // namespace korvalen

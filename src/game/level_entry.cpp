@@ -26,7 +26,7 @@ struct StagedLevel {
     WallMaterialSet wall_materials;
     std::optional<FloorBank> floor_textures;
     std::optional<ObjectSet> objects;
-    std::optional<EnemyBank> enemies;
+    std::optional<EnemySystem> enemies;
 };
 
 void place_camera(StagedLevel& staged, std::ostream& err) {
@@ -57,7 +57,7 @@ void load_level_objects(StagedLevel& staged, const std::filesystem::path& data_f
 void load_level_enemies(StagedLevel& staged, const std::filesystem::path& data_folder,
                         std::ostream& out, std::ostream& err) {
     try {
-        EnemyBank enemies;
+        EnemySystem enemies;
         load_monster_bank(enemies, staged.file.level, data_folder);
         staged.enemies = std::move(enemies);
         out << enemy_summary_line(*staged.enemies);

@@ -56,6 +56,28 @@ void dump_enemies(const GameSession& session, std::ostream& out) {
     }
 }
 
+void dump_player(const PlayerState& player, std::ostream& out) {
+    out << "player health=" << player.health << " oxygen=" << player.oxygen
+        << " fraction=" << exact_text(player.oxygen_fraction)
+        << " death=" << static_cast<int>(player.death_cause)
+        << " reported=" << static_cast<int>(player.reported_death)
+        << " was_running=" << flag_text(player.was_running) << " battery=" << player.battery
+        << " battery_use=" << static_cast<int>(player.battery_use) << " weapon=" << player.weapon
+        << " ammo=" << player.ammo << '\n';
+    out << "alerts " << player.alerts.entries.size() << ':';
+    for (const Alert& alert : player.alerts.entries) {
+        out << ' ' << static_cast<int>(alert.type) << '@' << exact_text(alert.age);
+    }
+    out << '\n';
+}
+
+void dump_enemy_system(const EnemySystem& system, std::ostream& out) {
+    out << "enemy_system accumulator=" << exact_text(system.tick_accumulator)
+        << " primed=" << flag_text(system.primed) << " ticks=" << system.tick_count
+        << " hurt=" << system.hurt_timer << " hit_sounds=" << system.shot_sound_toggle
+        << " final_dead=" << flag_text(system.final_enemy_dead) << '\n';
+}
+
 } // namespace
 
 void play_recording(GameSession& session, const Recording& recording) {
@@ -82,7 +104,11 @@ std::string end_state_dump(const GameSession& session) {
     out << "light_tint " << session.light_tint.percent << ' ' << session.light_tint.red << ' '
         << session.light_tint.green << ' ' << session.light_tint.blue << '\n';
     dump_objects(session, out);
+    dump_player(session.player, out);
     dump_enemies(session, out);
+    if (session.enemies) {
+        dump_enemy_system(*session.enemies, out);
+    }
     return out.str();
 }
 

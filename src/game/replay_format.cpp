@@ -14,6 +14,13 @@ namespace {
 
 constexpr std::string_view magic = "korvalen-replay";
 constexpr std::string_view floor_toggle_name = "floor_and_ceiling";
+constexpr std::string_view focus_name = "focus";
+constexpr std::string_view shot_name = "shot";
+// The first version with focus changes and shot hits.
+constexpr std::uint64_t shots_version = 2;
+constexpr int last_weapon = 5;
+// A shot's angle in radians; anything wider is no direction a gun points.
+constexpr double max_shot_angle = 1e6;
 
 // A frame further than this from the one before is no game we recorded: the walk of a single
 // frame would take billions of movement steps.
@@ -104,7 +111,23 @@ MovementIntent read_intent(LineReader& reader) {
     return intent;
 }
 
-FrameInput read_frame(LineReader& reader) {
+ShotHit read_shot(LineReader& reader) {
+    ShotHit hit;
+    const std::uint64_t enemy = reader.number();
+    if (enemy > 0xFFFF) {
+        reader.fail("no such enemy: " + std::to_string(enemy));
+    }
+    hit.enemy = static_cast<std::uint16_t>(enemy);
+    const std::uint64_t weapon = reader.number();
+    if (weapon > last_weapon) {
+        reader.fail("no such weapon: " + std::to_string(weapon));
+    }
+    hit.weapon = static_cast<int>(weapon);
+    hit.angle = reader.real(max_shot_angle);
+    return hit;
+}
+
+FrameInput read_frame(LineReader& reader, std::uint64_t version) {
     FrameInput frame;
     frame.ms = reader.number();
     frame.ns = reader.number();
@@ -116,6 +139,10 @@ FrameInput read_frame(LineReader& reader) {
             frame.movement = read_intent(reader);
         } else if (word == floor_toggle_name) {
             frame.events.push_back(GameEvent::FloorAndCeilingToggled);
+        } else if (word == focus_name && version >= shots_version) {
+            frame.events.push_back(GameEvent::FocusChanged);
+        } else if (word == shot_name && version >= shots_version) {
+            frame.shot_hits.push_back(read_shot(reader));
         } else {
             reader.fail("unknown field: " + std::string(word));
         }
@@ -123,11 +150,13 @@ FrameInput read_frame(LineReader& reader) {
     return frame;
 }
 
-void read_header(Recording& recording, std::size_t number, std::string_view version_line,
-                 std::string_view start_line) {
+// Returns the recording's version; older versions read as they were written.
+std::uint64_t read_header(Recording& recording, std::size_t number, std::string_view version_line,
+                          std::string_view start_line) {
     LineReader version(number, version_line);
     version.expect(magic);
-    if (version.number() != replay_format_version) {
+    const std::uint64_t found = version.number();
+    if (found < 1 || found > replay_format_version) {
         version.fail("unsupported version");
     }
     LineReader start(number + 1, start_line);
@@ -136,6 +165,7 @@ void read_header(Recording& recording, std::size_t number, std::string_view vers
     recording.start_ns = start.number();
     start.expect("colored_lights");
     recording.colored_lights = start.boolean();
+    return found;
 }
 
 } // namespace
@@ -166,10 +196,14 @@ std::string replay_frame_line(const FrameInput& frame) {
                 flag_text(m.crouch) + ' ' + flag_text(m.frozen);
     }
     for (const GameEvent event : frame.events) {
-        if (event == GameEvent::FloorAndCeilingToggled) {
-            line += ' ';
-            line += floor_toggle_name;
-        }
+        line += ' ';
+        line += event == GameEvent::FloorAndCeilingToggled ? floor_toggle_name : focus_name;
+    }
+    for (const ShotHit& hit : frame.shot_hits) {
+        line += ' ';
+        line += shot_name;
+        line += ' ' + std::to_string(hit.enemy) + ' ' + std::to_string(hit.weapon) + ' ' +
+                exact_text(hit.angle);
     }
     return line + '\n';
 }
@@ -185,7 +219,7 @@ Recording parse_recording(std::string_view text) {
         LineReader(lines.size() + 1, "").fail("missing header");
     }
     Recording recording;
-    read_header(recording, 1, lines[0], lines[1]);
+    const std::uint64_t version = read_header(recording, 1, lines[0], lines[1]);
     std::uint64_t last_ms = recording.start_ms;
     for (std::size_t i = 2; i < lines.size(); ++i) {
         LineReader reader(i + 1, lines[i]);
@@ -193,7 +227,7 @@ Recording parse_recording(std::string_view text) {
             continue;
         }
         reader.expect("frame");
-        FrameInput frame = read_frame(reader);
+        FrameInput frame = read_frame(reader, version);
         if (frame.ms < last_ms) {
             reader.fail("time goes back");
         }

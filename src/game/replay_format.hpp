@@ -12,7 +12,8 @@
 
 namespace korvalen {
 
-inline constexpr int replay_format_version = 1;
+// Version 2 added focus changes and shot hits; version 1 recordings still play.
+inline constexpr int replay_format_version = 2;
 
 struct Recording {
     std::uint64_t start_ms = 0; // when play started (the mover's start, the first frame's base)

@@ -91,10 +91,11 @@ int move_camera(Camera& camera, const MovementIntent& intent, double dt,
         const double l = intent.frozen ? 0.0 : camera.speed / 10.0 * params.walk_speed * h;
         const double s = std::sin(camera.angle);
         const double c = std::cos(camera.angle);
+        const Vec2 step_start{camera.x, camera.y};
         take_step(camera, {(s * r + c * f) * l, (s * f - c * r) * l}, segments, params,
                   camera_callback);
         if (after_step) {
-            after_step(camera);
+            after_step(step_start, camera);
         }
         camera.tick_time += h;
         if (camera.tick_time >= movement_step_seconds - step_end_tolerance &&

@@ -47,8 +47,9 @@ inline constexpr double movement_step_seconds = 1.0 / 18.0;
 
 // Receives the camera before a step and the proposed camera, which it may correct.
 using CameraCallback = std::function<void(const Camera& before, Camera& proposed)>;
-// Runs after each step has been taken.
-using AfterStepCallback = std::function<void(const Camera& camera)>;
+// Runs after each step has been taken, with where the step started; it may correct the camera
+// (the enemies block the player this way).
+using AfterStepCallback = std::function<void(Vec2 step_start, Camera& camera)>;
 
 // Moves a circle from `start` by `displacement`, sliding along the segments it touches, and
 // returns where it ends. Invalid parameters or a non-finite start leave it where it is; when

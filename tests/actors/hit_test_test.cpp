@@ -14,8 +14,8 @@ enum Mask : std::uint64_t { Solid = 0, Clear = 1, LeftColumnSolid = 2 };
 
 // Three 8 x 8 pictures anchored at column 2 of their bottom row, drawn 80 units high (10 units
 // per pixel), with the masks named above.
-EnemyBank mask_bank() {
-    EnemyBank bank;
+EnemySystem mask_bank() {
+    EnemySystem bank;
     for (int i = 0; i < 3; ++i) {
         Sprite s;
         s.width = 8;
@@ -40,8 +40,8 @@ struct Placed {
     double z = 125; // the camera's eye (165) meets mask row 4
 };
 
-EnemyBank with_scene(const std::vector<Placed>& placed) {
-    EnemyBank bank = mask_bank();
+EnemySystem with_scene(const std::vector<Placed>& placed) {
+    EnemySystem bank = mask_bank();
     for (const Placed& p : placed) {
         SceneSprite s;
         s.x = p.x;
@@ -157,7 +157,7 @@ TEST(HitTest, FindsTheNearestSolidCell) {
 TEST(HitTest, FollowsTheViewDirection) {
     Camera camera;
     camera.angle = std::numbers::pi / 2; // looking along +y; screen right is +x
-    const EnemyBank bank = with_scene({{0, 100, LeftColumnSolid, 4}});
+    const EnemySystem bank = with_scene({{0, 100, LeftColumnSolid, 4}});
     EXPECT_TRUE(hit_test_enemies(bank, camera, {-15, 0}, {0, 1}, 1000).hit);
     EXPECT_FALSE(hit_test_enemies(bank, camera, {15, 0}, {0, 1}, 1000).hit);
     camera.eye_height = 100; // now the ray meets mask row 8 + (125 - 100) / 10: below the feet
@@ -165,7 +165,7 @@ TEST(HitTest, FollowsTheViewDirection) {
 }
 
 TEST(HitTest, SceneImagesWithoutMaskAreAnError) {
-    EnemyBank bank = with_scene({{100, 0, Solid, 5}});
+    EnemySystem bank = with_scene({{100, 0, Solid, 5}});
     bank.masks.resize(7);
     try {
         hit_test_enemies(bank, Camera{}, {0, 0}, {1, 0}, 1000);

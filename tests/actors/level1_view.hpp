@@ -40,7 +40,7 @@ public:
 
     const Level& level() const { return level_; }
     const ObjectSet& objects() const { return objects_; }
-    const EnemyBank& enemies() const { return enemies_; }
+    const EnemySystem& enemies() const { return enemies_; }
 
     // False when the world pass refuses the frame. `reference_width` widens the field of view
     // as the wide layouts do (0: the 4:3 view's 70 degrees).
@@ -74,7 +74,7 @@ private:
     WallMaterialSet materials_;
     FloorBank floor_;
     ObjectSet objects_;
-    EnemyBank enemies_;
+    EnemySystem enemies_;
     WallSegments segments_;
 };
 

@@ -103,7 +103,7 @@ TEST(MonsterBank, LoadErrors) {
          "Cannot open " + (dir.path() / "PAL9.PAL").string()},
     };
     for (const Case& c : cases) {
-        EnemyBank bank;
+        EnemySystem bank;
         bank.bank = 99;
         EXPECT_EQ(load_error([&] { load_monster_bank(bank, c.level, dir.path()); }), c.message)
             << c.name;
@@ -116,7 +116,7 @@ TEST(MonsterBank, SceneSkipsEmptySlotsAndScalesByImageZero) {
     save_pal(dir.path() / "PAL2.PAL", ramp_palette());
     write_bank(dir.path(), 6, 16, 8 * 16);
     const Level level = level_with(6, {enemy(enemy_empty_slot, 0), enemy(7, 1 | 0x2000, 30)});
-    EnemyBank bank;
+    EnemySystem bank;
     load_monster_bank(bank, level, dir.path());
     ASSERT_EQ(bank.scene.size(), 1u);
     EXPECT_EQ(bank.scene_enemy, (std::vector<std::uint16_t>{1}));
@@ -147,7 +147,7 @@ TEST(MonsterBank, StartUpLines) {
     TempDir dir;
     save_pal(dir.path() / "PAL2.PAL", ramp_palette());
     write_bank(dir.path(), 6, 16, 8 * 16);
-    EnemyBank bank;
+    EnemySystem bank;
     load_monster_bank(bank, level_with(6, {enemy(enemy_empty_slot, 0), enemy(7, 1), enemy(3, 2)}),
                       dir.path());
     EXPECT_EQ(enemy_summary_line(bank), "MONS1: 3 original enemies.\n");

@@ -1,4 +1,5 @@
 #include "app/replay_tool.hpp"
+#include "game/replay_format.hpp"
 #include "support/installation.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
@@ -38,7 +39,7 @@ TEST(ReplayTool, ReplaysWhatTheGameRecorded) {
     std::ifstream file(recording);
     std::string first_line;
     std::getline(file, first_line);
-    EXPECT_EQ(first_line, "korvalen-replay 1");
+    EXPECT_EQ(first_line, "korvalen-replay " + std::to_string(replay_format_version));
 
     const std::string lab = (shared_installation() / "GAME.LAB").string();
     const ProcessResult once = replay({lab, recording.string()});

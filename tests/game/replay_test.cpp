@@ -92,7 +92,9 @@ TEST(Replay, FramesReadBackExactly) {
     frame.ns = 18446744073709551615u;
     frame.movement = MovementIntent{1.0, -1.0, 0.5, 0.1 + 0.2, true, false, true};
     frame.fire = {true, false};
-    frame.events = {GameEvent::FloorAndCeilingToggled, GameEvent::FloorAndCeilingToggled};
+    frame.events = {GameEvent::FloorAndCeilingToggled, GameEvent::FocusChanged,
+                    GameEvent::FloorAndCeilingToggled};
+    frame.shot_hits = {{3, 4, 0.1 + 0.2}, {0, 0, -3.0}};
     FrameInput still;
     still.ms = frame.ms;
     still.ns = 8;
@@ -116,18 +118,26 @@ TEST(Replay, FramesReadBackExactly) {
     EXPECT_TRUE(back.movement->run && back.movement->frozen && !back.movement->crouch);
     EXPECT_EQ(back.fire, frame.fire);
     EXPECT_EQ(back.events, frame.events);
+    EXPECT_EQ(back.shot_hits, frame.shot_hits);
     EXPECT_FALSE(read.frames[1].movement);
     EXPECT_TRUE(read.frames[1].events.empty());
 }
 
 TEST(Replay, TextThatIsNoRecordingIsRefusedWithItsLine) {
     const std::string head = "korvalen-replay 1\nstart 1 2 colored_lights 1\n";
+    const std::string head2 = "korvalen-replay 2\nstart 1 2 colored_lights 1\n";
     const struct {
         std::string text;
         std::string message;
     } cases[] = {
         {"", "Replay line 1: missing header"},
-        {"korvalen-replay 2\nstart 1 2 colored_lights 1\n", "Replay line 1: unsupported version"},
+        {"korvalen-replay 3\nstart 1 2 colored_lights 1\n", "Replay line 1: unsupported version"},
+        {"korvalen-replay 0\nstart 1 2 colored_lights 1\n", "Replay line 1: unsupported version"},
+        {head + "frame 1 2 0 0 focus\n", "Replay line 3: unknown field: focus"},
+        {head2 + "frame 1 2 0 0 shot 1 6 0\n", "Replay line 3: no such weapon: 6"},
+        {head2 + "frame 1 2 0 0 shot 65536 0 0\n", "Replay line 3: no such enemy: 65536"},
+        {head2 + "frame 1 2 0 0 shot 1 0 inf\n", "Replay line 3: not a number: inf"},
+        {head2 + "frame 1 2 0 0 shot 1 0\n", "Replay line 3: too few fields"},
         {"replay 1\nstart 1 2 colored_lights 1\n", "Replay line 1: expected \"korvalen-replay\""},
         {"korvalen-replay 1\nstart 1 colored_lights 1\n",
          "Replay line 2: not a number: colored_lights"},
@@ -191,7 +201,7 @@ TEST(FrameStep, PausesDoorsAndMovementFollowTheirOrder) {
         }
         const std::uint16_t door_before = session.level_file->level.connection_states[1];
         const FrameReport report =
-            step_frame(session, FrameInput{f.ms, f.ms * 1'000'000, forward, {}, {}});
+            step_frame(session, FrameInput{f.ms, f.ms * 1'000'000, forward, {}, {}, {}});
         session.modal.reset();
         EXPECT_EQ(report.active, f.active);
         EXPECT_EQ(report.ticks != 0, f.active);

@@ -131,7 +131,7 @@ TEST(MoveCamera, TurnsOnceForTheFrameAndWraps) {
 TEST(MoveCamera, IntegratesInEighteenthsCarryingTheRemainder) {
     Camera camera = facing(0.0);
     int steps = 0;
-    const AfterStepCallback count = [&](const Camera&) { ++steps; };
+    const AfterStepCallback count = [&](Vec2, Camera&) { ++steps; };
     move_camera(camera, {.forward = 1, .crouch = true}, 0.1, {}, std::nullopt, false, count, {});
     EXPECT_EQ(steps, 2); // one whole step and the start of the next
     EXPECT_NEAR(camera.tick_time, 0.1 - step, 1e-12);

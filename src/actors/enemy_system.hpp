@@ -1,0 +1,56 @@
+#pragma once
+
+#include "formats/level.hpp"
+#include "formats/spr.hpp"
+#include "render/scene_sprite.hpp"
+#include "world/door_tracking.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace korvalen {
+
+struct EnemyOrigin {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// Sound effects the enemies ask for, as effect numbers of the level's sound bank.
+enum class EnemySound : std::uint32_t {
+    PlayerHit = 9, // 9 and 10 alternate
+    PlayerHitOther = 10,
+    EnemyHit = 16,
+    EnemyDied = 17,
+};
+
+// One level's enemies: the bank's pictures and hit masks, the live records as the level file
+// stores them, and the state of their 18 Hz behaviour.
+struct EnemySystem {
+    // The bank.
+    unsigned bank = 0;
+    std::vector<Sprite> sprites;
+    std::vector<std::uint8_t> masks; // 8 bytes per image: rows top to bottom, bit c = column c
+    double scale_reference = 0.0;
+    double step_length = 0.0;
+    double height_offset = 0.0;
+    bool reverse_walk_allowed = false;
+
+    // The enemies and what the renderer draws of them.
+    std::vector<EnemyRecord> enemies;
+    std::vector<EnemyOrigin> enemy_origin;
+    std::vector<SceneSprite> scene;
+    std::vector<std::uint16_t> scene_enemy; // enemy index shown by each scene entry
+
+    // Behaviour.
+    double tick_accumulator = 0.0; // seconds gathered towards the next tick
+    bool primed = false;           // one active frame has passed since play (re)started
+    int tick_count = 0;
+    int hurt_timer = 0; // ticks the player keeps losing health after a hit
+    int shot_sound_toggle = 0;
+    bool final_enemy_dead = false;
+    std::vector<std::uint32_t> knockback; // one per enemy; leapers only
+    std::vector<std::uint32_t> sound_events;
+    std::vector<DoorPush> door_pushes; // emptied every frame
+};
+
+} // namespace korvalen
