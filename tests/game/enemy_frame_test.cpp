@@ -1,0 +1,154 @@
+#include "actors/enemy_arena.hpp"
+#include "game/frame_step.hpp"
+#include "world/collision_segments.hpp"
+#include "world/doors.hpp"
+
+#include <gtest/gtest.h>
+#include <numbers>
+#include <vector>
+
+namespace korvalen {
+namespace {
+
+constexpr double pi = std::numbers::pi;
+constexpr std::uint64_t start_ms = 1000;
+
+// The two rooms of the enemy tests as a session: the player in room 0 at (x, y), looking
+// along +x, the door to room 1 locked so that nothing comes through it.
+void arena_session(GameSession& session, std::vector<EnemyRecord> enemies, double x, double y,
+                   Level rooms = test::two_rooms()) {
+    session.level_file = LevelFile{};
+    Level& level = session.level_file->level;
+    level = std::move(rooms);
+    level.connection_states[0] = connection_locked_bit;
+    session.collision_segments = build_collision_segments(level);
+    session.doors = build_doors(level);
+    session.camera.x = x;
+    session.camera.y = y;
+    session.camera_valid = true;
+    session.enemies = test::enemy_system(level, 2, std::move(enemies));
+    start_play(session, start_ms, start_ms * 1'000'000);
+}
+
+// Frames of 1/60 s on average (16 and 17 ms), from `ms` on.
+struct Frames {
+    GameSession& session;
+    std::uint64_t ms = start_ms;
+    int count = 0;
+
+    FrameReport next(std::optional<MovementIntent> movement = MovementIntent{},
+                     std::vector<GameEvent> events = {}, std::vector<ShotHit> hits = {}) {
+        ms += ++count % 3 == 0 ? 16 : 17;
+        FrameInput input{ms, ms * 1'000'000, movement, {}, std::move(events), std::move(hits)};
+        return step_frame(session, input);
+    }
+};
+
+TEST(EnemyFrame, ThePlayerWalksEachSecondOnceWhetherOrNotEnemiesTakeTheWalk) {
+    const MovementIntent forward{.forward = 1.0};
+    Vec2 end[2];
+    for (const bool with_enemies : {false, true}) {
+        SCOPED_TRACE(with_enemies);
+        GameSession session;
+        // Room 1's enemy chases the player to the locked door and waits there.
+        arena_session(session, {test::enemy_at(1, 900, 500, Activation::Alerted)}, 100, 100);
+        if (!with_enemies) {
+            session.enemies.reset();
+        }
+        Frames frames{session};
+        for (int f = 0; f < 120; ++f) {
+            frames.next(forward);
+        }
+        end[with_enemies] = {session.camera.x, session.camera.y};
+        if (with_enemies) {
+            EXPECT_GT(session.enemies->tick_count, 30);
+            EXPECT_LT(session.enemies->enemies[0].x, 900) << "it chased";
+        }
+    }
+    EXPECT_NEAR(end[1].x, end[0].x, 1e-9);
+    EXPECT_NEAR(end[1].y, end[0].y, 1e-9);
+    EXPECT_NEAR(end[0].x, 100 + 300 * 2.0, 30.0) << "two seconds at walking speed";
+}
+
+TEST(EnemyFrame, StandingInFrontOfAnEnemyIsDeadly) {
+    GameSession session;
+    arena_session(session, {test::enemy_at(0, 560, 300, Activation::Awake, 360)}, 500, 300);
+    const std::string title = session_window_title(session);
+    Frames frames{session};
+    std::vector<std::uint32_t> sounds;
+    int deaths_reported = 0;
+    FrameReport death;
+    for (int f = 0; f < 40 * 60 && alive(session.player); ++f) {
+        const FrameReport report = frames.next();
+        sounds.insert(sounds.end(), report.sounds.begin(), report.sounds.end());
+        if (report.vitals.death_changed) {
+            ++deaths_reported;
+            death = report;
+        }
+    }
+    ASSERT_FALSE(alive(session.player));
+    EXPECT_EQ(session.player.death_cause, DeathCause::Killed);
+    EXPECT_EQ(deaths_reported, 1);
+    EXPECT_EQ(death.vitals.start_death_sound, 25);
+    EXPECT_EQ(death.vitals.log_line, "Player death: health; movement/use disabled.");
+    EXPECT_EQ(session_window_title(session), title + " | DEAD");
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), 9u), sounds.end());
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), 10u), sounds.end());
+    EXPECT_TRUE(session.enemies->sound_events.empty()) << "drained every frame";
+
+    // The dead neither walk nor make the enemies think.
+    const Camera body = session.camera;
+    const int ticks = session.enemies->tick_count;
+    for (int f = 0; f < 30; ++f) {
+        const FrameReport report = frames.next(MovementIntent{.forward = 1.0});
+        EXPECT_FALSE(report.active);
+        EXPECT_FALSE(report.vitals.death_changed);
+    }
+    EXPECT_EQ(session.camera.x, body.x);
+    EXPECT_EQ(session.camera.y, body.y);
+    EXPECT_EQ(session.enemies->tick_count, ticks);
+    EXPECT_FALSE(gameplay_active(session));
+}
+
+TEST(EnemyFrame, ShotHitsKillAndTheirSoundsReachTheHost) {
+    GameSession session;
+    arena_session(session, {test::enemy_at(0, 900, 100, Activation::Dormant, 0, 3)}, 200, 500);
+    Frames frames{session};
+    frames.next();
+    frames.next();
+    const FrameReport hit = frames.next({}, {}, {{0, 4, pi}});
+    EXPECT_EQ(hit.sounds, std::vector<std::uint32_t>{16});
+    std::vector<std::uint32_t> later;
+    for (int f = 0; f < 40; ++f) {
+        const FrameReport report = frames.next();
+        later.insert(later.end(), report.sounds.begin(), report.sounds.end());
+    }
+    EXPECT_EQ(later, std::vector<std::uint32_t>{17});
+    EXPECT_EQ(session.enemies->enemies[0].hit_points, enemy_empty_slot);
+}
+
+TEST(EnemyFrame, ALockedDoorWarnsAndAFocusChangePausesTheAir) {
+    // Two rooms 200 deep, so that the door between them is a doorway's width.
+    Level narrow;
+    narrow.sectors = {test::box_sector(0, 0, 0, 1000, 200),
+                      test::box_sector(1, 1000, 0, 1000, 200)};
+    narrow.connection_states = {0};
+    test::connect(narrow, 0, test::East, 1, test::West, 0, 0x1005);
+    GameSession session;
+    arena_session(session, {}, 940, 100, narrow);
+    Frames frames{session};
+    for (int f = 0; f < 10; ++f) {
+        frames.next(MovementIntent{.forward = 1.0});
+    }
+    ASSERT_FALSE(session.player.alerts.entries.empty());
+    EXPECT_EQ(session.player.alerts.entries.front().type, AlertType::PortalLocked);
+
+    const int air = session.player.oxygen;
+    frames.next({}, {GameEvent::FocusChanged});
+    EXPECT_EQ(session.player.oxygen, air) << "no air used in the frame of the focus change";
+    frames.next();
+    EXPECT_LT(session.player.oxygen, air);
+}
+
+} // namespace
+} // namespace korvalen
