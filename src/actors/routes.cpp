@@ -11,6 +11,9 @@ namespace korvalen {
 namespace {
 
 constexpr double infinite_cost = std::numeric_limits<double>::infinity();
+// Nodes one search may enter. The generated levels' largest graphs need a few thousand; a
+// level file with a dense route graph could otherwise hold an enemy's tick for ever.
+constexpr std::size_t max_route_expansions = 100'000;
 // An enemy this near a crossing (on both axes) has crossed it.
 constexpr double crossing_reach = 50.0;
 
@@ -48,22 +51,83 @@ struct SearchFrame {
     std::size_t next_link = 0;
     double step = 0.0; // cost to the crossing of the link being explored below this frame
     RouteLink best{0, infinite_cost};
+    // What the rest of the route from here must stay below to improve a route found already.
+    double budget = infinite_cost;
+
+    double bound() const { return std::min(best.cost, budget); }
+    // The cheapest route wins, and of equal ones the link stored first.
+    void offer(std::size_t link, double cost) {
+        if (cost < best.cost || (cost == best.cost && link < best.index)) {
+            best = {link, cost};
+        }
+    }
 };
 
+// A route through a link costs at least the step to its crossing plus the straight
+// (Chebyshev) distance from there to the nearest crossing into the target. When even that is
+// more than the bound, the route cannot win; the margin keeps rounding from ever cutting a
+// route that would have won or tied.
+bool cannot_win(double least_cost, double bound) {
+    return least_cost > bound + 1e-9 * std::max(1.0, std::abs(bound));
+}
+
+// The crossings of every link that leads into `to`: a route ends at one of them.
+template <typename Graph>
+std::vector<Vec2> entries_of(const Graph& graph, std::size_t to) {
+    std::vector<Vec2> entries;
+    for (std::size_t node = 0; node < graph.node_count(); ++node) {
+        for (const auto& link : graph.links(node)) {
+            if (link.next == to) {
+                entries.push_back(graph.crossing(link));
+            }
+        }
+    }
+    return entries;
+}
+
+// The links straight into the target are taken first: the route they give bounds the search
+// through the others.
+template <typename Graph>
+void take_direct_links(const Graph& graph, std::size_t to, const std::vector<bool>& visited,
+                       SearchFrame& frame) {
+    const auto links = graph.links(frame.node);
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (links[i].next == to && !visited[to]) {
+            frame.offer(i, chebyshev(frame.point, graph.crossing(links[i])));
+        }
+    }
+}
+
+double distance_to_nearest(Vec2 point, const std::vector<Vec2>& entries) {
+    double nearest = infinite_cost;
+    for (const Vec2 entry : entries) {
+        nearest = std::min(nearest, chebyshev(point, entry));
+    }
+    return nearest;
+}
+
 // Depth-first over simple paths with an explicit stack, so long chains of nodes cannot exhaust
-// the call stack. Ties keep the first link in stored order.
+// the call stack. Ties keep the first link in stored order. Branches that cannot beat the best
+// route found so far are cut: the answer is that of the exhaustive search, at a fraction of its
+// work on graphs with many cycles (grids of rooms).
 template <typename Graph>
 RouteLink best_link(const Graph& graph, std::size_t from, std::size_t to, Vec2 from_point,
                     std::vector<bool>& visited) {
     const std::size_t count = graph.node_count();
-    if (from >= count) {
+    if (from >= count || to >= count) {
         return {0, infinite_cost};
     }
     if (visited.size() < count) {
         visited.resize(count, false);
     }
+    const std::vector<Vec2> entries = entries_of(graph, to);
+    if (entries.empty()) {
+        return {0, infinite_cost};
+    }
+    std::size_t expansions = 0;
     std::vector<SearchFrame> stack{{from, from_point}};
     visited[from] = true;
+    take_direct_links(graph, to, visited, stack.back());
     while (true) {
         SearchFrame& frame = stack.back();
         const auto links = graph.links(frame.node);
@@ -71,21 +135,24 @@ RouteLink best_link(const Graph& graph, std::size_t from, std::size_t to, Vec2 f
         while (frame.next_link < links.size() && !descended) {
             const std::size_t i = frame.next_link++;
             const auto& link = links[i];
-            if (link.next >= count || visited[link.next]) {
+            if (link.next >= count || visited[link.next] || link.next == to) {
                 continue;
             }
             const Vec2 crossing = graph.crossing(link);
             const double step = chebyshev(frame.point, crossing);
-            if (link.next == to) {
-                if (step < frame.best.cost) {
-                    frame.best = {i, step};
-                }
+            if (cannot_win(step + distance_to_nearest(crossing, entries), frame.bound())) {
                 continue;
+            }
+            if (++expansions > max_route_expansions) {
+                continue; // a graph from disk with too many routes keeps what was found
             }
             frame.step = step;
             visited[link.next] = true;
             descended = true;
-            stack.push_back({link.next, crossing});
+            SearchFrame below{link.next, crossing};
+            below.budget = frame.bound() - step;
+            take_direct_links(graph, to, visited, below);
+            stack.push_back(below);
         }
         if (descended) {
             continue;
@@ -98,10 +165,7 @@ RouteLink best_link(const Graph& graph, std::size_t from, std::size_t to, Vec2 f
             return result;
         }
         SearchFrame& parent = stack.back();
-        const double cost = parent.step + rest;
-        if (cost < parent.best.cost) {
-            parent.best = {parent.next_link - 1, cost};
-        }
+        parent.offer(parent.next_link - 1, parent.step + rest);
     }
 }
 

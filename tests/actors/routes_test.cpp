@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 #include <vector>
 
 namespace korvalen {
@@ -154,6 +155,81 @@ TEST(RoutePoint, ACrossingOutsideTheSectorItLeadsToEndsTheSearch) {
     const Level level = corridor(980); // lies in sector 0, not in the passage
     const RouteStep step = next_route_point(level, {0, 1}, {970, 500}, {2, 0}, {1500, 500});
     EXPECT_FALSE(step.found);
+}
+
+// The search as first written: every simple path, in stored order, the first of equal ones.
+RouteLink exhaustive_link(const Level& level, std::size_t from, std::size_t to, Vec2 point,
+                          std::vector<bool>& visited) {
+    visited[from] = true;
+    RouteLink best{0, INFINITY};
+    const std::vector<SectorRoute>& links = level.sectors[from].routes;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        const SectorRoute& link = links[i];
+        if (link.next >= level.sectors.size() || visited[link.next]) {
+            continue;
+        }
+        const Vec2 crossing{static_cast<double>(link.x), static_cast<double>(link.y)};
+        const double step =
+            std::max(std::abs(point.x - crossing.x), std::abs(point.y - crossing.y));
+        const double rest =
+            link.next == to ? 0.0 : exhaustive_link(level, link.next, to, crossing, visited).cost;
+        if (step + rest < best.cost) {
+            best = {i, step + rest};
+        }
+    }
+    visited[from] = false;
+    return best;
+}
+
+// Random graphs whose crossings share a few coordinates, so that many routes tie.
+TEST(RouteSearch, CuttingHopelessBranchesKeepsTheExhaustiveAnswer) {
+    std::mt19937 random(20261215);
+    const auto below = [&random](int n) {
+        return static_cast<int>(std::uniform_int_distribution<int>(0, n - 1)(random));
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const int nodes = 2 + below(8);
+        std::vector<std::vector<SectorRoute>> links(static_cast<std::size_t>(nodes));
+        for (auto& out : links) {
+            for (int k = below(5); k > 0; --k) {
+                out.push_back({static_cast<std::uint16_t>(below(nodes + 1)),
+                               static_cast<std::uint16_t>(below(4) * 100),
+                               static_cast<std::uint16_t>(below(4) * 100)});
+            }
+        }
+        const Level level = route_graph(links);
+        const std::size_t from = static_cast<std::size_t>(below(nodes));
+        const std::size_t to = static_cast<std::size_t>(below(nodes));
+        const Vec2 point{below(400) + 0.25, below(400) + 0.5};
+        std::vector<bool> visited(static_cast<std::size_t>(nodes), false);
+        std::vector<bool> reference_visited = visited;
+        const RouteLink found = best_sector_link(level, from, to, point, visited);
+        const RouteLink expected = exhaustive_link(level, from, to, point, reference_visited);
+        ASSERT_EQ(found.cost, expected.cost) << "round " << round;
+        if (std::isfinite(expected.cost)) {
+            ASSERT_EQ(found.index, expected.index) << "round " << round;
+        }
+    }
+}
+
+// Thirty rooms all joined to each other at one spot, the target behind the last: every order
+// of the rooms is a route of the same cost. The search gives up its exhaustive walk in time and
+// keeps a route it found.
+TEST(RouteSearch, ADenseGraphFromDiskCannotHoldTheSearch) {
+    constexpr std::uint16_t rooms = 30;
+    std::vector<std::vector<SectorRoute>> links(rooms + 1);
+    for (std::uint16_t a = 0; a < rooms; ++a) {
+        for (std::uint16_t b = 0; b < rooms; ++b) {
+            if (a != b) {
+                links[a].push_back({b, 500, 500});
+            }
+        }
+    }
+    links[rooms - 1].push_back({rooms, 900, 900});
+    const Level level = route_graph(links);
+    std::vector<bool> visited(rooms + 1, false);
+    const RouteLink link = best_sector_link(level, 0, rooms, {500, 500}, visited);
+    EXPECT_EQ(link.cost, 400);
 }
 
 } // namespace

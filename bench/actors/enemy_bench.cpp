@@ -1,0 +1,186 @@
+// The enemies' 18 Hz tick on generated level 1 with every enemy alerted and chasing the player
+// (the level's own enemies, or 32 of them), and the route search on the generated levels.
+// Target, one core: a tick with 32 chasing enemies under 0.2 ms.
+
+#include "actors/enemy_behaviour.hpp"
+#include "actors/level1_view.hpp"
+#include "actors/routes.hpp"
+#include "synth/installation.hpp"
+#include "synth/levels.hpp"
+#include "world/collision_segments.hpp"
+#include "world/player_mover.hpp"
+#include "world/point_location.hpp"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
+
+namespace korvalen {
+namespace {
+
+namespace fs = std::filesystem;
+
+actors_test::Level1View& level1() {
+    static const fs::path folder = [] {
+        const fs::path path =
+            fs::temp_directory_path() / ("korvalen-enemy-bench-" + std::to_string(::getpid()));
+        synth::write_installation(path, 1);
+        return path;
+    }();
+    static actors_test::Level1View view(folder);
+    static const bool cleaned = [] {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        return true;
+    }();
+    (void)cleaned;
+    return view;
+}
+
+// Every live enemy alerted; with `count`, the live ones repeated into that many records.
+EnemySystem chasing(const EnemySystem& loaded, std::size_t count) {
+    EnemySystem system = loaded;
+    std::vector<std::size_t> live;
+    for (std::size_t i = 0; i < system.enemies.size(); ++i) {
+        if (system.enemies[i].hit_points != enemy_empty_slot) {
+            live.push_back(i);
+        }
+    }
+    if (count != 0 && !live.empty()) {
+        EnemySystem grown = system;
+        grown.enemies.clear();
+        grown.enemy_origin.clear();
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = live[k % live.size()];
+            EnemyRecord e = system.enemies[i];
+            // Spread the copies so that they do not stand on each other.
+            e.x = static_cast<std::uint16_t>(e.x + (k / live.size()) * 40 % 200);
+            grown.enemies.push_back(e);
+            grown.enemy_origin.push_back(system.enemy_origin[i]);
+        }
+        grown.knockback.assign(count, 0);
+        system = std::move(grown);
+    }
+    for (EnemyRecord& e : system.enemies) {
+        if (e.hit_points != enemy_empty_slot) {
+            e.activation = static_cast<std::uint16_t>(Activation::Alerted);
+        }
+    }
+    rebuild_enemy_scene(system);
+    return system;
+}
+
+// One tick and the scene rebuild after it, starting every iteration from the same records so
+// that the enemies keep chasing rather than arriving.
+void BM_EnemyTickChasing(benchmark::State& state) {
+    actors_test::Level1View& view = level1();
+    Level level = view.level();
+    const std::vector<CollisionSegment> walls = build_collision_segments(level);
+    const std::vector<Door> doors = build_doors(level);
+    PlayerMover mover;
+    mover.init(&level, walls, doors, 0);
+    Camera camera;
+    camera.x = 1300; // the start of the arrival hall
+    camera.y = 1320;
+    const EnemySystem start = chasing(view.enemies(), static_cast<std::size_t>(state.range(0)));
+    EnemySystem system = start;
+    int health = 1000;
+    const EnemyWorld world{level, doors, mover.solid_segments(), nullptr};
+    const EnemyTarget target{camera, [] { return true; }, [&health](int n) { health -= n; }};
+    for (auto _ : state) {
+        system.enemies = start.enemies;
+        system.enemy_origin = start.enemy_origin;
+        run_enemy_tick(system, world, target);
+        rebuild_enemy_scene(system);
+        benchmark::DoNotOptimize(system.scene.data());
+    }
+    state.counters["enemies"] = static_cast<double>(system.scene.size());
+}
+BENCHMARK(BM_EnemyTickChasing)->ArgName("count")->Arg(0)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+struct RouteQuery {
+    std::size_t level = 0;
+    RouteLocation from;
+    Vec2 from_point;
+    RouteLocation to;
+    Vec2 to_point;
+};
+
+Vec2 inside(const Level& level, std::uint32_t sector) {
+    const Sector& s = level.sectors[sector];
+    double x = 0;
+    double y = 0;
+    const Polygon& p = s.polygons.front();
+    for (const std::uint16_t v : p.vertex_indices) {
+        x += s.vertices[v].x;
+        y += s.vertices[v].y;
+    }
+    const double n = static_cast<double>(std::max<std::size_t>(p.vertex_indices.size(), 1));
+    return {s.origin_x + x / n, s.origin_y + y / n};
+}
+
+const std::vector<Level>& generated_levels() {
+    static const std::vector<Level> levels = synth::make_levels(1);
+    return levels;
+}
+
+// Every pair of sectors of every generated level, timed once; the slowest search is the one
+// the benchmark repeats.
+RouteQuery slowest_query(double& seconds) {
+    const std::vector<Level>& levels = generated_levels();
+    RouteQuery worst;
+    seconds = -1.0;
+    for (std::size_t l = 0; l < levels.size(); ++l) {
+        const Level& level = levels[l];
+        for (std::uint32_t a = 0; a < level.sectors.size(); ++a) {
+            for (std::uint32_t b = 0; b < level.sectors.size(); ++b) {
+                if (a == b || level.sectors[a].polygons.empty() ||
+                    level.sectors[b].polygons.empty()) {
+                    continue;
+                }
+                const Vec2 pa = inside(level, a);
+                const Vec2 pb = inside(level, b);
+                const PointLocation la = locate_point(level, pa, a);
+                const PointLocation lb = locate_point(level, pb, b);
+                if (!la.found || !lb.found) {
+                    continue;
+                }
+                const RouteQuery q{l, {la.sector, la.polygon}, pa, {lb.sector, lb.polygon}, pb};
+                const auto start = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize(next_route_point(level, q.from, pa, q.to, pb));
+                const double t =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                if (t > seconds) {
+                    seconds = t;
+                    worst = q;
+                }
+            }
+        }
+    }
+    return worst;
+}
+
+void BM_NextRoutePointWorstGenerated(benchmark::State& state) {
+    double first_seconds = 0.0;
+    const RouteQuery q = slowest_query(first_seconds);
+    const Level& level = generated_levels()[q.level];
+    std::size_t links = 0;
+    for (const Sector& s : level.sectors) {
+        links += s.routes.size();
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(next_route_point(level, q.from, q.from_point, q.to, q.to_point));
+    }
+    state.counters["level"] = static_cast<double>(q.level + 1);
+    state.counters["sectors"] = static_cast<double>(level.sectors.size());
+    state.counters["sector_links"] = static_cast<double>(links);
+    state.counters["from"] = q.from.sector;
+    state.counters["to"] = q.to.sector;
+}
+BENCHMARK(BM_NextRoutePointWorstGenerated)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace korvalen
