@@ -44,14 +44,18 @@ Seeds text_seeds(const std::vector<std::string>& texts) {
     return seeds;
 }
 
-// Recorded games: a walk with a look to the side and a press of F, and frames without a walk.
+// Recorded games: a walk with a look to the side and a press of F, frames without a walk, and
+// (version 2) focus changes and shot hits.
 Seeds replay_seeds() {
     const std::string head = "korvalen-replay 1\nstart 1000 1000123457 colored_lights 1\n";
+    const std::string head2 = "korvalen-replay 2\nstart 1000 1000123457 colored_lights 1\n";
     return text_seeds({
         head + "frame 1016 1016123457 0 0 move 1 0 0 0 0 0 0\n"
                "frame 1033 1033123457 1 1 move 1 -1 0.5 -125.5 1 0 0 floor_and_ceiling\n"
                "frame 1049 1049123457 1 0 move 0 0 -1 3.0000000000000004 0 1 1\n",
         head + "frame 1016 1016123457 0 0\n\nframe 2016 2016123457 0 0\n",
+        head2 + "frame 1016 1016123457 0 0 move 1 0 0 0 0 0 0 focus\n"
+                "frame 1033 1033123457 1 1 shot 0 4 3.1415926535897931 shot 2 0 -0.5\n",
     });
 }
 
