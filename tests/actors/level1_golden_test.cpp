@@ -20,8 +20,7 @@ Camera camera_at(double x, double y, double degrees) {
     return camera;
 }
 
-// The patrol hall of generated level 1 with its two enemies, its props, and the door to the
-// control room.
+// The patrol hall of generated level 1 with its two patrolling enemies before the window.
 const Camera patrol_hall = camera_at(3000, 2580, -95);
 
 TEST(Level1Golden, ObjectsAndEnemiesInTheView) {

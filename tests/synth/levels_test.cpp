@@ -180,8 +180,9 @@ TEST(SynthLevels, GeometryIsConsistent) {
     }
 }
 
-// A solid object must not stand where the player opens a door or arrives.
-TEST(SynthLevels, SolidObjectsLeaveDoorsAndArrivalsClear) {
+// A solid object must not stand where the player opens a door or arrives, nor where enemies
+// cross from one polygon to another.
+TEST(SynthLevels, SolidObjectsLeaveDoorsArrivalsAndCrossingsClear) {
     for (const Level& level : levels()) {
         SCOPED_TRACE("level " + std::to_string(level.index + 1));
         const auto halves = objet_half_sizes(level.objet_bank);
@@ -204,6 +205,12 @@ TEST(SynthLevels, SolidObjectsLeaveDoorsAndArrivalsClear) {
                     if (stop.level == static_cast<int>(level.index) && stop.sector == si) {
                         keep.push_back(local(s, es.arrival_x, es.arrival_y));
                     }
+                }
+            }
+            // Enemies cross between the polygons there.
+            for (const Polygon& poly : s.polygons) {
+                for (const PolygonRoute& r : poly.routes) {
+                    keep.push_back(local(s, r.x, r.y));
                 }
             }
             for (const Entity& e : s.entities) {

@@ -57,7 +57,7 @@ void write_level_banks(const fs::path& data, const std::vector<Level>& levels, s
     for (const int n : mons) {
         const std::vector<SprImage> images = monster_images(n);
         save_bytes(data / ("MONS" + std::to_string(n) + ".SPR"), write_spr(images));
-        save_bytes(data / ("MONS" + std::to_string(n) + ".SPT"), hit_masks(images));
+        save_bytes(data / ("MONS" + std::to_string(n) + ".SPT"), monster_hit_masks(n));
     }
 }
 

@@ -69,6 +69,22 @@ std::optional<SharedEdge> shared_edge(const Rect& a, const Rect& b) {
     return std::nullopt;
 }
 
+// A room is two convex halves across its longer axis, joined by one crossing in their middle.
+struct RoomSplit {
+    Rect halves[2];
+    int cross_x = 0;
+    int cross_y = 0;
+};
+
+RoomSplit split_room(const Rect& r) {
+    if (r.width() >= r.height()) {
+        const int xm = (r.x0 + r.x1) / 2;
+        return {{{r.x0, r.y0, xm, r.y1}, {xm, r.y0, r.x1, r.y1}}, xm, (r.y0 + r.y1) / 2};
+    }
+    const int ym = (r.y0 + r.y1) / 2;
+    return {{{r.x0, r.y0, r.x1, ym}, {r.x0, ym, r.x1, r.y1}}, (r.x0 + r.x1) / 2, ym};
+}
+
 class VertexTable {
 public:
     VertexTable(int origin_x, int origin_y) : ox_(origin_x), oy_(origin_y) {}
@@ -251,6 +267,33 @@ std::vector<Rect> LevelBuilder::approach_zones(std::size_t index) const {
     return zones;
 }
 
+std::vector<LevelBuilder::Lane> LevelBuilder::route_lanes(std::size_t index) const {
+    const Room& room = rooms_.at(index);
+    const RoomSplit split = split_room(room.rect);
+    std::vector<std::pair<int, int>> points;
+    for (const SectorRoute& route : room.routes) {
+        points.emplace_back(route.x, route.y);
+    }
+    points.emplace_back(split.cross_x, split.cross_y);
+    for (const Rect& half : split.halves) {
+        points.emplace_back((half.x0 + half.x1) / 2, (half.y0 + half.y1) / 2);
+    }
+    std::vector<Lane> lanes;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        for (std::size_t j = i + 1; j < points.size(); ++j) {
+            const auto [ax, ay] = points[i];
+            const auto [bx, by] = points[j];
+            for (const Rect& half : split.halves) {
+                if (half.contains(ax, ay, 0) && half.contains(bx, by, 0)) {
+                    lanes.push_back({ax, ay, bx, by});
+                    break;
+                }
+            }
+        }
+    }
+    return lanes;
+}
+
 void LevelBuilder::add_entity(std::size_t index, int x, int y, std::uint16_t type,
                               std::uint16_t param1, std::uint16_t param2) {
     rooms_.at(index).entities.push_back({x, y, Entity{0, type, param1, param2}});
@@ -328,21 +371,17 @@ Sector LevelBuilder::build_sector(const Room& room) const {
         sector.entities.push_back(e);
     }
 
-    // Two convex halves across the longer axis, joined by one crossing in their middle.
+    const RoomSplit split = split_room(r);
+    const auto cx = static_cast<std::uint16_t>(split.cross_x - ox);
+    const auto cy = static_cast<std::uint16_t>(split.cross_y - oy);
     if (r.width() >= r.height()) {
-        const int xm = (r.x0 + r.x1) / 2;
-        const std::uint16_t s = vt.index(xm, r.y0);
-        const std::uint16_t n = vt.index(xm, r.y1);
-        const auto cross = PolygonRoute{0, static_cast<std::uint16_t>(xm - ox),
-                                        static_cast<std::uint16_t>((r.y0 + r.y1) / 2 - oy)};
-        sector.polygons.push_back({{sw, nw, n, s}, 0, {{1, cross.x, cross.y}}});
-        sector.polygons.push_back({{s, n, ne, se}, 0, {{0, cross.x, cross.y}}});
+        const std::uint16_t s = vt.index(split.cross_x, r.y0);
+        const std::uint16_t n = vt.index(split.cross_x, r.y1);
+        sector.polygons.push_back({{sw, nw, n, s}, 0, {{1, cx, cy}}});
+        sector.polygons.push_back({{s, n, ne, se}, 0, {{0, cx, cy}}});
     } else {
-        const int ym = (r.y0 + r.y1) / 2;
-        const std::uint16_t w = vt.index(r.x0, ym);
-        const std::uint16_t e = vt.index(r.x1, ym);
-        const auto cx = static_cast<std::uint16_t>((r.x0 + r.x1) / 2 - ox);
-        const auto cy = static_cast<std::uint16_t>(ym - oy);
+        const std::uint16_t w = vt.index(r.x0, split.cross_y);
+        const std::uint16_t e = vt.index(r.x1, split.cross_y);
         sector.polygons.push_back({{sw, w, e, se}, 0, {{1, cx, cy}}});
         sector.polygons.push_back({{w, nw, ne, e}, 0, {{0, cx, cy}}});
     }

@@ -71,6 +71,17 @@ public:
     // open or use it.
     std::vector<Rect> approach_zones(std::size_t room) const;
 
+    // The straight lines enemies walk inside a room when they follow its routes: between its
+    // door crossings, the crossing of its two polygons and the middles of the polygons, wherever
+    // both ends lie in one polygon. Nothing solid may stand on them.
+    struct Lane {
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+    };
+    std::vector<Lane> route_lanes(std::size_t room) const;
+
     Level& header() { return level_; }
 
     Level build() const;

@@ -18,22 +18,6 @@ bool clear_of(const std::vector<Keepout>& keepouts, int x, int y, int radius) {
     });
 }
 
-std::optional<std::pair<int, int>> free_spot(const Rect& r, SplitMix64& rng,
-                                             const std::vector<Keepout>& keepouts, int radius) {
-    const int margin = std::max(150, radius + 80);
-    if (r.width() <= 2 * margin || r.height() <= 2 * margin) {
-        return std::nullopt;
-    }
-    for (int t = 0; t < tries; ++t) {
-        const int x = rng.range(r.x0 + margin, r.x1 - margin);
-        const int y = rng.range(r.y0 + margin, r.y1 - margin);
-        if (clear_of(keepouts, x, y, radius)) {
-            return std::pair{x, y};
-        }
-    }
-    return std::nullopt;
-}
-
 // Images of a bank that make sensible props: shown, and not too bulky to walk around.
 std::vector<std::uint16_t> prop_images(int bank) {
     const auto heights = objet_heights(bank);
@@ -54,6 +38,39 @@ std::vector<Keepout> approach_keepouts(const LevelBuilder& builder, std::size_t 
     std::vector<Keepout> keepouts;
     for (const Rect& zone : builder.approach_zones(room)) {
         keepouts.push_back({zone.x0, zone.y0, zone.x1, zone.y1});
+    }
+    return keepouts;
+}
+
+std::optional<std::pair<int, int>> free_spot(const Rect& r, SplitMix64& rng,
+                                             const std::vector<Keepout>& keepouts, int radius) {
+    const int margin = std::max(150, radius + 80);
+    if (r.width() <= 2 * margin || r.height() <= 2 * margin) {
+        return std::nullopt;
+    }
+    for (int t = 0; t < tries; ++t) {
+        const int x = rng.range(r.x0 + margin, r.x1 - margin);
+        const int y = rng.range(r.y0 + margin, r.y1 - margin);
+        if (clear_of(keepouts, x, y, radius)) {
+            return std::pair{x, y};
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<Keepout> lane_keepouts(const LevelBuilder& builder, std::size_t room) {
+    // Wide enough for an enemy's body to pass a solid object beside the lane.
+    constexpr int half_width = 30;
+    constexpr int spacing = 20;
+    std::vector<Keepout> keepouts;
+    for (const LevelBuilder::Lane& lane : builder.route_lanes(room)) {
+        const int steps =
+            std::max(std::abs(lane.x1 - lane.x0), std::abs(lane.y1 - lane.y0)) / spacing + 1;
+        for (int k = 0; k <= steps; ++k) {
+            keepouts.push_back(Keepout::around(lane.x0 + (lane.x1 - lane.x0) * k / steps,
+                                               lane.y0 + (lane.y1 - lane.y0) * k / steps,
+                                               half_width));
+        }
     }
     return keepouts;
 }

@@ -158,6 +158,8 @@ void add_features(LevelBuilder& b, const LevelNeeds& needs, std::size_t level, S
 std::vector<Keepout> room_keepouts(const LevelBuilder& b, std::size_t room,
                                    const LevelNeeds& needs) {
     std::vector<Keepout> k = approach_keepouts(b, room);
+    const std::vector<Keepout> lanes = lane_keepouts(b, room);
+    k.insert(k.end(), lanes.begin(), lanes.end());
     for (const CabinNeed& cabin : needs.cabins) {
         if (cabin.sector == room) {
             k.push_back(Keepout::around(b.world_x(room, cabin.x), b.world_y(room, cabin.y), 200));
@@ -199,11 +201,12 @@ void populate(LevelBuilder& b, const LevelNeeds& needs, std::size_t level, Split
     for (std::size_t room = 0; room < b.room_count(); ++room) {
         std::vector<Keepout> keepouts = room_keepouts(b, room, needs);
         if (generator && room == generator_room) {
+            // Off the enemies' lanes, so that none of them walks into it.
             const Rect& r = b.room(room);
-            const int x = (r.x0 + r.x1) / 2;
-            const int y = (r.y0 + r.y1) / 2;
-            b.add_entity(room, x, y, object_solid | generator_image(objet));
-            keepouts.push_back(Keepout::around(x, y, 200));
+            const auto spot = free_spot(r, rng, keepouts, 100)
+                                  .value_or(std::pair{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2});
+            b.add_entity(room, spot.first, spot.second, object_solid | generator_image(objet));
+            keepouts.push_back(Keepout::around(spot.first, spot.second, 200));
         }
         const bool quiet = is_arrival_room(needs, room) || room == 0;
         if (!quiet && enemies_left > 0 && (rng.chance(50) || room + 1 == b.room_count())) {

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 // Shared by the level layout units only.
@@ -45,6 +47,12 @@ struct Keepout {
 
 // The approaches of the room's doors and wall features.
 std::vector<Keepout> approach_keepouts(const LevelBuilder& builder, std::size_t room);
+// The lanes that enemies walk along the room's routes.
+std::vector<Keepout> lane_keepouts(const LevelBuilder& builder, std::size_t room);
+
+// A random spot of the room for something of this radius, clear of the keepouts and the walls.
+std::optional<std::pair<int, int>> free_spot(const Rect& room, SplitMix64& rng,
+                                             const std::vector<Keepout>& keepouts, int radius);
 
 void decorate_room(LevelBuilder& builder, std::size_t room, int objet_bank, SplitMix64& rng,
                    std::vector<Keepout>& keepouts, int count);

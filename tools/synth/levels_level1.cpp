@@ -87,21 +87,61 @@ void add_features(LevelBuilder& b, std::uint16_t locked_link) {
     b.add_wall_feature_anywhere(lift_cabin, Side::East, texture::light_lamp, 0);
 }
 
-// The last one stands in the arrival hall, in sight of the start.
-constexpr std::pair<int, int> enemy_spots[] = {
-    {2800, 2000}, {3200, 2050}, {3900, 2400}, {1550, 3200}, {1480, 1700}};
+// Enemies a new player meets, one of each kind of activation. Patrol targets are given in
+// world coordinates here; the records store them relative to the sector origin.
+struct EnemyPlan {
+    std::size_t room;
+    int x;
+    int y;
+    std::uint16_t activation;
+    std::uint16_t hit_points;
+    std::uint16_t direction; // half-degrees
+    int target_x;
+    int target_y;
+};
+
+constexpr std::uint16_t dormant = 0;
+constexpr std::uint16_t awake = 1;
+constexpr std::uint16_t waiting = 2;
+constexpr std::uint16_t alerted = 3;
+
+// clang-format off
+constexpr EnemyPlan enemy_plans[] = {
+    // In sight of the start, facing it; it only ever moves when shot.
+    {arrival_hall, 1480, 1700, dormant, 6, 540, 1480, 1700},
+    // Right behind the first door, in the polygon the player steps into: it attacks at once.
+    {hub, 1300, 2180, awake, 8, 540, 1300, 2180},
+    // Behind the second door of the start room; it wakes when that door opens, and meanwhile
+    // walks from the far corner to the other polygon.
+    {supply_room, 2450, 1200, waiting, 8, 360, 1950, 1650},
+    // Walks across the control room while the player is elsewhere; chases in its room.
+    {control_room, 2450, 1950, awake, 8, 360, 1950, 2450},
+    // Comes for the player from the start, pushing the doors open on the way.
+    {generator_room, 2400, 2780, alerted, 8, 540, 2400, 2780},
+    {patrol_hall, 2800, 2000, awake, 8, 0, 3200, 2400},
+    {patrol_hall, 3200, 2050, waiting, 8, 360, 2800, 2450},
+    {security, 3900, 2400, waiting, 10, 540, 3700, 2000},
+    {armoury, 1550, 3200, dormant, 6, 180, 1550, 3200},
+};
+// clang-format on
 
 // Animated machines in sight of the start: displays pasted in, columns turning.
 constexpr std::pair<int, int> machine_spots[] = {{1150, 1700}, {1650, 1720}};
 
+// Off the lanes of the generator room's routes.
+constexpr std::pair<int, int> generator_spot{2200, 3230};
+
 std::vector<Keepout> room_keepouts(const LevelBuilder& b, std::size_t room) {
     const Rect& r = b.room(room);
     std::vector<Keepout> keepouts = approach_keepouts(b, room);
+    const std::vector<Keepout> lanes = lane_keepouts(b, room);
+    keepouts.insert(keepouts.end(), lanes.begin(), lanes.end());
     if (room == arrival_hall || room == lift_cabin) {
         keepouts.push_back(Keepout::around(r.x0 + 300, r.y0 + 300, 160));
     }
-    for (const auto& spot : enemy_spots) {
-        keepouts.push_back(Keepout::around(spot.first, spot.second, 100));
+    for (const EnemyPlan& plan : enemy_plans) {
+        keepouts.push_back(Keepout::around(plan.x, plan.y, 100));
+        keepouts.push_back(Keepout::around(plan.target_x, plan.target_y, 60));
     }
     for (const auto& spot : machine_spots) {
         keepouts.push_back(Keepout::around(spot.first, spot.second, 100));
@@ -109,22 +149,10 @@ std::vector<Keepout> room_keepouts(const LevelBuilder& b, std::size_t room) {
     return keepouts;
 }
 
-EnemyRecord enemy(std::uint16_t activation, std::uint16_t hp, std::uint16_t direction, int target_x,
-                  int target_y) {
-    EnemyRecord e;
-    e.hit_points = hp;
-    e.activation = activation;
-    e.state = 6;
-    e.polygon = enemy_polygon_unknown;
-    e.direction = direction;
-    e.target_x = static_cast<std::uint16_t>(target_x);
-    e.target_y = static_cast<std::uint16_t>(target_y);
-    return e;
-}
-
 void add_objects(LevelBuilder& b, SplitMix64& rng) {
     // Entity 0 of the generator room is the generator itself.
-    b.add_entity(generator_room, 2200, 3000, object_solid | objet1_generator);
+    b.add_entity(generator_room, generator_spot.first, generator_spot.second,
+                 object_solid | objet1_generator);
     b.add_entity(generator_room, 1950, 3250, object_plain | objet1_red_lamp, 150);
     b.add_entity(arrival_hall, 1150, 1150, object_plain | objet1_green_lamp, 150);
     b.add_entity(hub, 1650, 2450, object_plain | objet1_red_lamp, 150);
@@ -136,7 +164,7 @@ void add_objects(LevelBuilder& b, SplitMix64& rng) {
     for (std::size_t room = 0; room < sector_count; ++room) {
         std::vector<Keepout> keepouts = room_keepouts(b, room);
         if (room == generator_room) {
-            keepouts.push_back(Keepout::around(2200, 3000, 150));
+            keepouts.push_back(Keepout::around(generator_spot.first, generator_spot.second, 150));
         }
         if (room != lift_cabin) {
             decorate_room(b, room, 1, rng, keepouts, room == supply_room ? 5 : 3);
@@ -145,12 +173,17 @@ void add_objects(LevelBuilder& b, SplitMix64& rng) {
 }
 
 void add_enemies(LevelBuilder& b) {
-    const auto at = [](std::size_t i) { return enemy_spots[i]; };
-    b.add_enemy(patrol_hall, at(0).first, at(0).second, enemy(1, 8, 0, 3200, 2400));
-    b.add_enemy(patrol_hall, at(1).first, at(1).second, enemy(2, 8, 360, 2800, 2450));
-    b.add_enemy(security, at(2).first, at(2).second, enemy(2, 10, 540, 3700, 2000));
-    b.add_enemy(armoury, at(3).first, at(3).second, enemy(0, 6, 180, 1550, 3200));
-    b.add_enemy(arrival_hall, at(4).first, at(4).second, enemy(0, 6, 540, 1480, 1200));
+    for (const EnemyPlan& plan : enemy_plans) {
+        EnemyRecord e;
+        e.hit_points = plan.hit_points;
+        e.activation = plan.activation;
+        e.state = 6;
+        e.polygon = enemy_polygon_unknown;
+        e.direction = plan.direction;
+        e.target_x = static_cast<std::uint16_t>(plan.target_x);
+        e.target_y = static_cast<std::uint16_t>(plan.target_y);
+        b.add_enemy(plan.room, plan.x, plan.y, e);
+    }
     b.add_generator_slot();
     b.add_generator_slot();
 }
