@@ -58,15 +58,23 @@ std::string line_starting(const std::string& text, const std::string& start) {
 TEST(Replay, RecordedGamesEndInTheirStoredState) {
     struct Case {
         const char* name;
-        const char* camera_shows; // what the walk is for, in the dump's camera line
+        const char* line;  // the dump line that shows what the recording is for
+        const char* shows; // and what it shows
     };
     const Case cases[] = {
         // North from the start through the first door, which opens and lets the player into
         // the hub (sector 1).
-        {"door_walk", " sector=1"},
+        {"door_walk", "camera ", " sector=1"},
         // Into the display machine at (1150, 1700), whose 80-unit square holds the player at
         // y = 1620 while the walk slides west along it.
-        {"object_push", " y=1620 "},
+        {"object_push", "camera ", " y=1620 "},
+        // Standing at the start while the alerted enemy comes through the doors and attacks
+        // until the player is dead; the walk tried afterwards goes nowhere.
+        {"chase_death", "player ", " health=0 "},
+        // Standing at the start while the control room's patrol walks its beat: a shot of
+        // weapon 0 takes one of its points on the way, and two of weapon 4 kill the hub's
+        // guard (enemy 1), whose slot is empty again.
+        {"patrol_shot", "enemy ffff 0001", " 0005 0008 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,7 +82,7 @@ TEST(Replay, RecordedGamesEndInTheirStoredState) {
         load_level1(session);
         play_recording(session, load_recording(replay_folder / (std::string(c.name) + ".rec")));
         const std::string dump = end_state_dump(session);
-        EXPECT_NE(line_starting(dump, "camera ").find(c.camera_shows), std::string::npos) << dump;
+        EXPECT_NE(line_starting(dump, c.line).find(c.shows), std::string::npos) << dump;
         const fs::path stored = replay_folder / (std::string(c.name) + ".dump");
         if (render_test::updating_golden()) {
             std::ofstream(stored, std::ios::binary) << dump;
