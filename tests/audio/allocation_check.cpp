@@ -118,17 +118,20 @@ TEST(MixingAllocations, DeviceCallbackAllocatesNothingOnceRunning) {
         ASSERT_TRUE(audio.play(clip, forced_loop));
     }
     auto frames = [&audio] { return audio.clip_stats(effect::alarm)->frames_mixed; };
-    const std::uint64_t deadline = platform::ticks_ms() + 3000;
-    while (frames() < 2000 && platform::ticks_ms() < deadline) {
-        platform::delay(5);
-    }
+    auto wait_for_frames = [&frames](std::uint64_t target) {
+        const std::uint64_t deadline = platform::ticks_ms() + 5000;
+        while (frames() < target && platform::ticks_ms() < deadline) {
+            platform::delay(5);
+        }
+        return frames() >= target;
+    };
+    // The first requests grow the stream's queue to the device's size; after that, nothing.
+    ASSERT_TRUE(wait_for_frames(2000));
     const std::uint64_t warm = frames();
-    ASSERT_GE(warm, 2000u);
-
     const long before = allocations.load();
-    platform::delay(300);
+    const bool mixed_on = wait_for_frames(warm + 2000);
     const long during = allocations.load() - before;
-    EXPECT_GT(frames(), warm + 500);
+    EXPECT_TRUE(mixed_on);
     EXPECT_EQ(during, 0);
     audio.close_audio();
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -82,11 +83,17 @@ TEST_F(AudioOutputTest, MissingBankLeavesTheGameSilent) {
 }
 
 TEST_F(AudioOutputTest, UnknownDriverLeavesTheGameSilent) {
-    const std::string driver = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
+    const char* configured = std::getenv("SDL_AUDIODRIVER");
+    const std::optional<std::string> driver =
+        configured ? std::optional<std::string>(configured) : std::nullopt;
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     AudioOutput audio;
     const bool opened = audio.open_audio(dir.path(), out, err);
-    setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+    if (driver) {
+        setenv("SDL_AUDIODRIVER", driver->c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
     EXPECT_FALSE(opened);
     EXPECT_EQ(out.str(), "");
     expect_unavailable(err.str());
