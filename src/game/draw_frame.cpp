@@ -91,6 +91,9 @@ FrameInputs frame_inputs(const GameSession& session, const Camera& camera,
     if (session.enemies) {
         inputs.sprites[enemy_sprite_layer] = {&session.enemies->sprites, &session.enemies->scene};
     }
+    if (session.shots) {
+        inputs.sprites[shot_sprite_layer] = {&session.shots->images, &session.shots->sprites};
+    }
     if (screens.interaction.active) {
         inputs.interaction = &screens.interaction;
     }
@@ -113,9 +116,12 @@ bool draw_frame(const GameSession& session, FrameComposer& composer, platform::R
     }
     const bool tracing = platform::shot_trace().enabled;
     if (tracing) {
-        // The weapon's muzzle flash, barrel and shot sprites come with the shots.
+        const ShotSystem* shots = session.shots ? &*session.shots : nullptr;
         platform::shot_line("render", "view3d=%d modal=%d flash=%d barrel=%u sprites=%zu",
-                            session.view3d ? 1 : 0, screen_up ? 1 : 0, 0, 0u, std::size_t{0});
+                            session.view3d ? 1 : 0, screen_up ? 1 : 0,
+                            shots && flash_active(*shots) ? 1 : 0,
+                            shots ? static_cast<unsigned>(shots->barrel) : 0u,
+                            shots ? shots->sprites.size() : std::size_t{0});
     }
     const bool presented = renderer.present();
     if (tracing) {

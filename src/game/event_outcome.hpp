@@ -14,6 +14,7 @@ struct EventOutcome {
     bool restart = false;        // a level must be (re)loaded
     bool key_pressed = false;    // some key went down this frame
     bool menu_requested = false; // Escape, or P in classic play: the in-game menu is due
+    bool mute_toggled = false;   // S in classic play: the sound goes off or back on
     const Continuation* continuation = nullptr;
     std::vector<GameEvent> events; // for this frame's step
 };

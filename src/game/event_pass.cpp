@@ -84,6 +84,10 @@ void handle_global_keys(const EventPass& pass, const platform::Event& event,
         toggle_floor_and_ceiling(pass.settings, pass.settings_path);
         outcome.events.push_back(GameEvent::FloorAndCeilingToggled);
     }
+    if (event.key.scancode == Scancode::S &&
+        pass.input.control_scheme() == ControlScheme::Classic && gameplay_active(pass.session)) {
+        outcome.mute_toggled = !outcome.mute_toggled;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "game/level_assets.hpp"
 #include "interaction/tints.hpp"
 #include "platform/log.hpp"
+#include "platform/shot_trace.hpp"
 #include "world/door_tracking.hpp"
 #include "world/point_location.hpp"
 #include "world/push_out.hpp"
@@ -142,10 +143,35 @@ void update_enemies_for_frame(GameSession& session, double dt, bool active, Play
                    [&walk](double seconds) { walk(seconds); });
 }
 
+// Trace lines carry the frame's own time, so that a replay writes the same ones.
+ShotTrace shot_trace_for(const FrameInput& input) {
+    if (!platform::shot_trace().enabled) {
+        return {};
+    }
+    const std::uint64_t ns = input.ns;
+    return [ns](const char* event, const std::string& details) {
+        platform::shot_line_at(ns, event, details);
+    };
+}
+
+FireResult update_weapons(GameSession& session, const FrameInput& input, double dt, bool active) {
+    if (!weapons_available(session)) {
+        return FireResult::Nothing;
+    }
+    PlayerState& player = session.player;
+    const ShotWorld world{session.collision_segments, session.mover.door_faces(),
+                          session.enemies ? &*session.enemies : nullptr};
+    const ShotWeapon weapon{player.weapon, player.ammo,
+                            [&player] { return consume_round(player); }};
+    return update_shots(*session.shots, session.camera, world, weapon,
+                        {input.fire.held, input.fire.pressed}, active, dt, shot_trace_for(input));
+}
+
 // Enemies, shots and the doors the enemies push, while the simulation runs.
 void simulate(GameSession& session, const FrameInput& input, double dt, bool active,
-              PlayerWalk& walk) {
+              PlayerWalk& walk, FrameReport& report) {
     update_enemies_for_frame(session, dt, active, walk);
+    report.fire = update_weapons(session, input, dt, active);
     if (!active) {
         return;
     }
@@ -163,6 +189,65 @@ PlayerUpdate update_vitals(GameSession& session, const FrameReport& report) {
     frame.extra = report.moved > 0.0 && report.running ? 1 : 0;
     frame.ticks = report.ticks;
     return update_player(session.player, frame);
+}
+
+constexpr std::uint32_t fire_failed_sound = 0;
+constexpr std::uint32_t footstep_sound = 7;
+constexpr std::uint32_t door_sound = 27;
+constexpr std::uint32_t killed_sound = 25;
+constexpr std::uint32_t suffocated_sound = 26;
+
+// A door near the player is moving (its opening between 1 and 59): one of the doors of the
+// player's sector, or any when the sector is not known.
+bool door_moving_nearby(const GameSession& session) {
+    if (!session.level_file) {
+        return false;
+    }
+    const Level& level = session.level_file->level;
+    for (const Door& door : session.doors) {
+        const std::uint16_t state = level.connection_states[door.state_index];
+        const int opening = state & connection_position_mask;
+        if (opening < 1 || opening > 59) {
+            continue;
+        }
+        if (!session.camera.has_sector || session.camera.sector >= level.sectors.size()) {
+            return true;
+        }
+        for (const Wall& wall : level.sectors[session.camera.sector].walls) {
+            if (wall.link == door.state_index && wall.type >= 0x1000 && wall.type <= 0x1FFF) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::vector<SoundRequest> frame_sounds(GameSession& session, const FrameReport& report) {
+    std::vector<SoundRequest> sounds;
+    if (report.fire == FireResult::Fired) {
+        sounds.push_back({static_cast<std::uint32_t>(session.player.weapon + 1)});
+    } else if (report.fire != FireResult::Nothing) {
+        sounds.push_back({fire_failed_sound, false, true});
+    }
+    if (report.footsteps > 0) {
+        sounds.push_back({footstep_sound, false, true});
+    }
+    for (const std::uint32_t code : report.sounds) {
+        sounds.push_back({code, true});
+    }
+    if (report.vitals.start_death_sound) {
+        sounds.push_back({static_cast<std::uint32_t>(*report.vitals.start_death_sound)});
+    }
+    if (report.vitals.stop_death_sound) {
+        sounds.push_back({killed_sound, false, false, true});
+        sounds.push_back({suffocated_sound, false, false, true});
+    }
+    const bool door_moving = door_moving_nearby(session);
+    if (door_moving && !session.door_sound_latch) {
+        sounds.push_back({door_sound});
+    }
+    session.door_sound_latch = door_moving;
+    return sounds;
 }
 
 } // namespace
@@ -200,7 +285,8 @@ FrameReport step_frame(GameSession& session, const FrameInput& input) {
     if (!enemies_walk_player(session, report.active)) {
         walk(walk_time);
     }
-    simulate(session, input, dt, report.active, walk);
+    simulate(session, input, dt, report.active, walk, report);
+    report.firing_possible = report.active && weapons_available(session);
     if (walk.walked < walk_time && alive(session.player)) {
         walk(walk_time - walk.walked); // beyond the enemies' frame cap, or after the last died
     }
@@ -224,17 +310,19 @@ FrameReport step_frame(GameSession& session, const FrameInput& input) {
         report.hurt = hurt_active(*session.enemies);
         report.final_enemy_dead = session.enemies->final_enemy_dead;
     }
+    report.sound_requests = frame_sounds(session, report);
     session.mover.advance_and_reset(input.ns);
     return report;
 }
 
 MoveReport move_player(Camera& camera, const MovementIntent& intent, double dt,
                        std::span<const CollisionSegment> segments,
-                       const CameraCallback& camera_callback, const AfterStepCallback& after_step) {
+                       const CameraCallback& camera_callback, const AfterStepCallback& after_step,
+                       bool stance) {
     MoveReport report;
     const Camera before = camera;
-    report.footsteps = move_camera(camera, intent, dt, player_movement, segments, false, after_step,
-                                   camera_callback);
+    report.footsteps = move_camera(camera, intent, dt, player_movement, segments, stance,
+                                   after_step, camera_callback);
     report.distance = std::hypot(camera.x - before.x, camera.y - before.y);
     report.running = !intent.frozen && intent.run && camera.eye_height >= run_eye_height &&
                      (intent.forward != 0.0 || intent.strafe != 0.0);

@@ -4,6 +4,7 @@
 // the platform's clock, keyboard or mouse. The host loop builds the value from the devices and
 // draws afterwards; a replay builds it from a recording.
 
+#include "actors/shots.hpp"
 #include "game/frame_input.hpp"
 #include "game/game_session.hpp"
 #include "player/player_state.hpp"
@@ -19,6 +20,15 @@
 
 namespace korvalen {
 
+// A sound effect of the level's bank for the host to play or stop.
+struct SoundRequest {
+    std::uint32_t effect = 0;
+    bool restart_same = false;   // restart a voice already playing it rather than take another
+    bool unless_playing = false; // only when it is not already playing
+    bool stop = false;           // fade it out instead
+    friend bool operator==(const SoundRequest&, const SoundRequest&) = default;
+};
+
 // What the frame did and what the host must do about it: nothing in the step draws or plays.
 struct FrameReport {
     double dt = 0.0;
@@ -28,10 +38,13 @@ struct FrameReport {
     double moved = 0.0;   // distance between the camera before and after the frame
     bool running = false; // the player ran this frame
     bool locked_door = false;
-    std::vector<std::uint32_t> sounds; // effect numbers to play, distinct, in order
-    PlayerUpdate vitals;               // a death to announce in the title, sound and log
-    bool hurt = false;                 // the player is being hurt by an enemy
-    bool final_enemy_dead = false;     // the level's last enemy has finished dying
+    std::vector<std::uint32_t> sounds;        // the enemies' sound events, distinct, in order
+    std::vector<SoundRequest> sound_requests; // every sound of the frame, in order
+    FireResult fire = FireResult::Nothing;
+    bool firing_possible = false;  // input captured, the player alive and the weapons loaded
+    PlayerUpdate vitals;           // a death to announce in the title, sound and log
+    bool hurt = false;             // the player is being hurt by an enemy
+    bool final_enemy_dead = false; // the level's last enemy has finished dying
 };
 
 // The movement of one frame for the player.
@@ -53,7 +66,7 @@ FrameReport step_frame(GameSession& session, const FrameInput& input);
 MoveReport move_player(Camera& camera, const MovementIntent& intent, double dt,
                        std::span<const CollisionSegment> segments,
                        const CameraCallback& camera_callback,
-                       const AfterStepCallback& after_step = {});
+                       const AfterStepCallback& after_step = {}, bool stance = false);
 
 // The window title: the wall materials' state, and " | DEAD" once the player has died.
 std::string session_window_title(const GameSession& session);

@@ -1,5 +1,7 @@
 #include "game/game_loop.hpp"
 
+#include "audio/audio_output.hpp"
+#include "audio/effects.hpp"
 #include "frontend/atomic_file.hpp"
 #include "game/draw_frame.hpp"
 #include "game/event_pass.hpp"
@@ -18,6 +20,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <iostream>
 #include <string_view>
 
 namespace korvalen {
@@ -32,9 +35,10 @@ struct Recorder {
 
 struct HostLoop {
     HostLoop(GameSession& session, platform::Window& window, platform::Renderer& renderer,
-             UserSettings& settings, const std::filesystem::path& settings_path, int& exit_code)
+             UserSettings& settings, const std::filesystem::path& settings_path,
+             const std::filesystem::path& data_folder, int& exit_code)
         : session(session), window(window), renderer(renderer), settings(settings),
-          settings_path(settings_path), exit_code(exit_code),
+          settings_path(settings_path), data_folder(data_folder), exit_code(exit_code),
           composer(renderer, view_settings(settings)), input(window) {}
 
     GameSession& session;
@@ -42,12 +46,15 @@ struct HostLoop {
     platform::Renderer& renderer;
     UserSettings& settings;
     const std::filesystem::path& settings_path;
+    const std::filesystem::path& data_folder;
     int& exit_code;
     FrameComposer composer;
     InputController input;
+    AudioOutput audio;
     std::uint64_t presented_frames = 0;
     std::optional<std::uint64_t> exit_after_frames;
     std::optional<Recorder> recorder;
+    std::uint64_t door_sounds_completed = 0;
 };
 
 void log_render(RenderLogLevel level, std::string_view message) {
@@ -101,6 +108,10 @@ void set_up(HostLoop& loop) {
         composer.workers = start_render_workers(log_render);
     }
     session.colored_lights = loop.settings.colored_lights;
+    loop.audio.set_volume(static_cast<float>(loop.settings.master_volume) / 100.0f);
+    if (session.level_file) {
+        loop.audio.open_audio(loop.data_folder, std::cout, std::cerr);
+    }
     const std::uint64_t ms = platform::ticks_ms();
     const std::uint64_t ns = platform::ticks_ns();
     start_play(session, ms, ns);
@@ -134,12 +145,49 @@ void trace_update(const HostLoop& loop, const FrameInput& input, const FrameRepo
     const unsigned level = session.level_file ? session.level_file->level.index + 1 : 0;
     platform::shot_line(
         "update", "dt_ms=%.3f gameplay_ticks=%u active=%d modal=%d held=%d pressed=%d level=%u",
-        report.dt * 1000.0, static_cast<unsigned>(report.ticks), report.active ? 1 : 0,
+        report.dt * 1000.0, static_cast<unsigned>(report.ticks), report.firing_possible ? 1 : 0,
         modal_up(session) ? 1 : 0, input.fire.held ? 1 : 0, input.fire.pressed ? 1 : 0, level);
 }
 
-// What the frame asked of the host. Sounds wait for the mixer.
+void log_door_sound(AudioOutput& audio, const char* what) {
+    if (const std::optional<ClipStats> stats = audio.clip_stats(effect::door)) {
+        if (std::string_view(what) == "request") {
+            std::cout << "Door audio ID=27 request=" << stats->requests
+                      << " decodedFrames=" << stats->frames_mixed << " repeat=off\n";
+        } else {
+            std::cout << "Door audio ID=27 totals: started=" << stats->started
+                      << " completed=" << stats->completed
+                      << " sourceFrames=" << stats->frames_mixed << " wraps=" << stats->loop_wraps
+                      << "\n";
+        }
+    }
+}
+
+void play_sounds(HostLoop& loop, const std::vector<SoundRequest>& requests) {
+    AudioOutput& audio = loop.audio;
+    for (const SoundRequest& request : requests) {
+        if (request.stop) {
+            audio.stop(request.effect);
+        } else if (!request.unless_playing || !audio.is_playing(request.effect)) {
+            const bool started =
+                audio.play(request.effect, request.restart_same ? play_restart : play_plain);
+            if (started && request.effect == effect::door) {
+                log_door_sound(audio, "request");
+            }
+        }
+    }
+    // The door effect's completions are counted on the audio thread; report each new one.
+    if (const std::optional<ClipStats> stats = audio.clip_stats(effect::door)) {
+        if (stats->completed != loop.door_sounds_completed) {
+            loop.door_sounds_completed = stats->completed;
+            log_door_sound(audio, "totals");
+        }
+    }
+}
+
+// What the frame asked of the host.
 void take_report(HostLoop& loop, const FrameReport& report) {
+    play_sounds(loop, report.sound_requests);
     if (!report.vitals.log_line.empty()) {
         platform::log(report.vitals.log_line);
     }
@@ -180,6 +228,9 @@ bool run_frame(HostLoop& loop) {
     if (!outcome.running) {
         return false;
     }
+    if (outcome.mute_toggled) {
+        loop.audio.toggle_mute();
+    }
     // The in-game menu arrives with the port menu; until then Escape leaves play as it is.
     const std::optional<FrameInput> input = read_frame_input(loop, std::move(outcome));
     if (!input) {
@@ -208,10 +259,9 @@ void run_game_loop(GameSession& session, platform::Window& window, platform::Ren
                    const std::filesystem::path& lab_path, const std::filesystem::path& data_folder,
                    UserSettings& settings, const std::filesystem::path& settings_path,
                    int& exit_code) {
-    // Level changes read GAME.LAB and the data folder.
+    // Level changes read GAME.LAB.
     (void)lab_path;
-    (void)data_folder;
-    HostLoop loop(session, window, renderer, settings, settings_path, exit_code);
+    HostLoop loop(session, window, renderer, settings, settings_path, data_folder, exit_code);
     set_up(loop);
     while (run_frame(loop)) {
     }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "actors/enemy_system.hpp"
+#include "actors/shots.hpp"
 #include "formats/level_file.hpp"
 #include "formats/texture_bank.hpp"
 #include "game/animation.hpp"
 #include "game/modal_screen.hpp"
+#include "interaction/weapon_pictures.hpp"
 #include "player/player_state.hpp"
 #include "render/object_sprites.hpp"
 #include "render/segment_grid.hpp"
@@ -44,6 +46,9 @@ struct GameSession {
     std::optional<ObjectSet> objects;        // none: the level shows no objects
     ObjectClocks object_clocks;
     std::optional<EnemySystem> enemies; // none: play goes on without enemies
+    // Firing needs both the shots' and the helmet's weapon pictures.
+    std::optional<ShotSystem> shots;
+    std::optional<WeaponPictures> weapon_pictures;
 
     // Play.
     PlayerState player; // kept across levels
@@ -55,7 +60,14 @@ struct GameSession {
     Tint light_tint; // of the lamp nearest the player's last step
     std::uint64_t last_frame_ms = 0;
     std::optional<ModalScreen> modal;
+    bool door_sound_latch = false; // a door near the player is moving and has been heard
+    bool stance = false;           // which foot steps next: it sets where the bob starts again
 };
+
+// Firing is possible: the weapons' pictures loaded.
+inline bool weapons_available(const GameSession& session) {
+    return session.shots.has_value() && session.weapon_pictures.has_value();
+}
 
 // A terminal, interaction screen, map, code screen or death presentation is up.
 inline bool modal_up(const GameSession& session) {

@@ -27,6 +27,8 @@ struct StagedLevel {
     std::optional<FloorBank> floor_textures;
     std::optional<ObjectSet> objects;
     std::optional<EnemySystem> enemies;
+    std::optional<ShotSystem> shots;
+    std::optional<WeaponPictures> weapon_pictures;
 };
 
 void place_camera(StagedLevel& staged, std::ostream& err) {
@@ -72,6 +74,19 @@ void load_level_enemies(StagedLevel& staged, const std::filesystem::path& data_f
     }
 }
 
+// Without the weapons' pictures the player plays on unarmed.
+void load_level_weapons(StagedLevel& staged, const std::filesystem::path& data_folder,
+                        std::ostream& err) {
+    try {
+        staged.weapon_pictures = load_weapon_pictures(data_folder);
+        staged.shots = load_shot_banks(data_folder, staged.file.level.pal_bank);
+    } catch (const std::exception& failure) {
+        err << "Weapon graphics unavailable; firing disabled: " << failure.what() << '\n';
+        staged.weapon_pictures.reset();
+        staged.shots.reset();
+    }
+}
+
 // The wall bank (with its animation panels) and the floor and ceiling; both degrade to flat
 // colours.
 void load_level_textures(StagedLevel& staged, const std::filesystem::path& data_folder,
@@ -100,6 +115,7 @@ StagedLevel stage_level(const std::filesystem::path& lab_path, std::uint32_t ind
     const std::filesystem::path data_folder = lab_path.parent_path() / "DATA";
     load_level_objects(staged, data_folder, out, err);
     load_level_enemies(staged, data_folder, out, err);
+    load_level_weapons(staged, data_folder, err);
     load_level_textures(staged, data_folder, out, err);
     return staged;
 }
@@ -117,6 +133,9 @@ void commit_level(GameSession& session, StagedLevel&& staged, std::uint64_t now_
     session.objects = std::move(staged.objects);
     session.object_clocks = ObjectClocks{};
     session.enemies = std::move(staged.enemies);
+    session.shots = std::move(staged.shots);
+    session.weapon_pictures = std::move(staged.weapon_pictures);
+    session.door_sound_latch = false;
     session.mover.init(&session.level_file->level, session.collision_segments, session.doors,
                        now_ns);
 }

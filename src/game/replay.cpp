@@ -78,6 +78,25 @@ void dump_enemy_system(const EnemySystem& system, std::ostream& out) {
         << " final_dead=" << flag_text(system.final_enemy_dead) << '\n';
 }
 
+void dump_shots(const ShotSystem& shots, std::ostream& out) {
+    out << "shots frame_rate=" << shots.frame_rate << " counted=" << shots.frames_counted
+        << " cooldown=" << shots.cooldown << " barrel=" << shots.barrel
+        << " last_weapon=" << shots.last_weapon << " rate_timer=" << exact_text(shots.rate_timer)
+        << " steps=" << exact_text(shots.step_accumulator)
+        << " flash=" << exact_text(shots.flash_time)
+        << " latched=" << flag_text(shots.trigger_latched)
+        << " pending=" << flag_text(shots.press_pending)
+        << " timing=" << flag_text(shots.timing_started) << " sprites=" << shots.sprites.size()
+        << '\n';
+    for (const Shot& shot : shots.slots) {
+        out << "shot " << static_cast<int>(shot.state) << ' ' << shot.weapon << ' ' << shot.phase
+            << ' ' << exact_text(shot.x) << ' ' << exact_text(shot.y) << ' '
+            << exact_text(shot.angle) << ' ' << exact_text(shot.traveled) << ' '
+            << exact_text(shot.lateral) << ' ' << exact_text(shot.vertical) << ' '
+            << exact_text(shot.z) << ' ' << flag_text(shot.hit_wall) << '\n';
+    }
+}
+
 } // namespace
 
 void play_recording(GameSession& session, const Recording& recording) {
@@ -109,6 +128,13 @@ std::string end_state_dump(const GameSession& session) {
     if (session.enemies) {
         dump_enemy_system(*session.enemies, out);
     }
+    if (session.shots) {
+        dump_shots(*session.shots, out);
+    } else {
+        out << "shots none\n";
+    }
+    out << "sound door_latch=" << flag_text(session.door_sound_latch)
+        << " stance=" << flag_text(session.stance) << '\n';
     return out.str();
 }
 

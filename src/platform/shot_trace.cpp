@@ -37,4 +37,10 @@ void shot_line(const char* tag, const char* format, ...) {
                  static_cast<unsigned long long>(shot_trace_frame()), tag, details);
 }
 
+void shot_line_at(std::uint64_t ns, const char* tag, std::string_view details) {
+    std::fprintf(stderr, "SHOT %lld %llu %s %.*s\n", static_cast<long long>(ns),
+                 static_cast<unsigned long long>(shot_trace_frame()), tag,
+                 static_cast<int>(details.size()), details.data());
+}
+
 } // namespace korvalen::platform

@@ -4,6 +4,7 @@
 // input, update, drawing and presentation. Switched on by KORVALEN_SHOT_TRACE, read once.
 
 #include <cstdint>
+#include <string_view>
 
 #if defined(__GNUC__)
 #define KORVALEN_SHOT_FORMAT(format_index, first_arg)                                              \
@@ -30,5 +31,7 @@ std::uint64_t& shot_trace_frame();
 
 // Writes one line: "SHOT <steady ns> <frame> <tag> " followed by the details and a newline.
 void shot_line(const char* tag, const char* format, ...) KORVALEN_SHOT_FORMAT(2, 3);
+// The same at a given steady time, for lines that belong to a frame of the simulation.
+void shot_line_at(std::uint64_t ns, const char* tag, std::string_view details);
 
 } // namespace korvalen::platform

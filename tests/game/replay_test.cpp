@@ -75,6 +75,9 @@ TEST(Replay, RecordedGamesEndInTheirStoredState) {
         // weapon 0 takes one of its points on the way, and two of weapon 4 kill the hub's
         // guard (enemy 1), whose slot is empty again.
         {"patrol_shot", "enemy ffff 0001", " 0005 0008 "},
+        // Standing at the start and firing weapon 0 at the alerted enemy as it comes through
+        // the door: the shots kill it (enemy 4's slot is empty) for 25 rounds.
+        {"shot_fight", "enemy ffff 0003", " 0005 0008 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
