@@ -1,5 +1,8 @@
 #include "actors/enemy_arena.hpp"
 #include "actors/shots.hpp"
+#include "support/installation.hpp"
+#include "support/temp_dir.hpp"
+#include "synth/spr_writer.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -210,6 +213,57 @@ TEST(Shots, InactiveFramesLatchTheTrigger) {
                  false, 1.0 / 60);
     EXPECT_TRUE(range.shots.trigger_latched);
     EXPECT_EQ(range.frame(1.0 / 60, true), FireResult::Nothing) << "held through the pause";
+}
+
+TEST(ShotBanks, LoadResampledToTheirDrawnSizesAndRefuseOtherCounts) {
+    namespace fs = std::filesystem;
+    const fs::path data = testing_support::shared_installation() / "DATA";
+    const ShotSystem loaded = load_shot_banks(data, 1);
+    ASSERT_EQ(loaded.images.size(), 26u);
+    const struct {
+        std::size_t image;
+        int width;
+        int height;
+        int anchor_y;
+    } sizes[] = {{0, 5, 9, 3}, {17, 61, 61, 34}, {12, 15, 14, 7}, {25, 28, 21, 10}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(s.image);
+        const Sprite& sprite = loaded.images[s.image];
+        EXPECT_EQ(sprite.width, s.width);
+        EXPECT_EQ(sprite.height, s.height);
+        EXPECT_EQ(sprite.anchor_y, s.anchor_y);
+        EXPECT_EQ(sprite.indices.size(), static_cast<std::size_t>(s.width * s.height));
+    }
+
+    testing_support::TempDir dir;
+    fs::copy(data, dir.path(), fs::copy_options::recursive);
+    const std::vector<SprImage> three(3, synth::counting_image(4, 4, 1));
+    synth::save_spr(dir.path() / "BALLE5.SPR", three);
+    std::string message;
+    try {
+        load_shot_banks(dir.path(), 1);
+    } catch (const std::runtime_error& error) {
+        message = error.what();
+    }
+    EXPECT_EQ(message, "Unexpected original BALLE bank");
+}
+
+// Nearest neighbour: the target's column c takes the source's column c * source / target.
+TEST(ShotBanks, ResamplingPicksTheNearestSourcePixelDownwards) {
+    namespace fs = std::filesystem;
+    testing_support::TempDir dir;
+    fs::copy(testing_support::shared_installation() / "DATA", dir.path(),
+             fs::copy_options::recursive);
+    // A 2 x 1 picture of indices 7 and 9 becomes weapon 0's 5 x 9 flying shot.
+    SprImage two;
+    two.width = 2;
+    two.height = 1;
+    two.pixels = {7, 9};
+    std::vector<SprImage> bank(4, two);
+    synth::save_spr(dir.path() / "BALLE0.SPR", bank);
+    const Sprite shot = load_shot_banks(dir.path(), 1).images[0];
+    const std::vector<std::uint8_t> row(shot.indices.begin(), shot.indices.begin() + 5);
+    EXPECT_EQ(row, (std::vector<std::uint8_t>{7, 7, 7, 9, 9}));
 }
 
 } // namespace

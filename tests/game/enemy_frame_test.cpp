@@ -1,4 +1,4 @@
-#include "actors/enemy_arena.hpp"
+#include "game/arena_session.hpp"
 #include "game/frame_step.hpp"
 #include "world/collision_segments.hpp"
 #include "world/doors.hpp"
@@ -10,40 +10,10 @@
 namespace korvalen {
 namespace {
 
+using test::arena_session;
+using test::Frames;
+
 constexpr double pi = std::numbers::pi;
-constexpr std::uint64_t start_ms = 1000;
-
-// The two rooms of the enemy tests as a session: the player in room 0 at (x, y), looking
-// along +x, the door to room 1 locked so that nothing comes through it.
-void arena_session(GameSession& session, std::vector<EnemyRecord> enemies, double x, double y,
-                   Level rooms = test::two_rooms()) {
-    session.level_file = LevelFile{};
-    Level& level = session.level_file->level;
-    level = std::move(rooms);
-    level.connection_states[0] = connection_locked_bit;
-    session.collision_segments = build_collision_segments(level);
-    session.doors = build_doors(level);
-    session.camera.x = x;
-    session.camera.y = y;
-    session.camera_valid = true;
-    session.enemies = test::enemy_system(level, 2, std::move(enemies));
-    start_play(session, start_ms, start_ms * 1'000'000);
-}
-
-// Frames of 1/60 s on average (16 and 17 ms), from `ms` on.
-struct Frames {
-    GameSession& session;
-    std::uint64_t ms = start_ms;
-    int count = 0;
-
-    FrameReport next(std::optional<MovementIntent> movement = MovementIntent{},
-                     std::vector<GameEvent> events = {}, std::vector<ShotHit> hits = {}) {
-        ms += ++count % 3 == 0 ? 16 : 17;
-        FrameInput input{ms, ms * 1'000'000, movement, {}, std::move(events), std::move(hits)};
-        return step_frame(session, input);
-    }
-};
-
 TEST(EnemyFrame, ThePlayerWalksEachSecondOnceWhetherOrNotEnemiesTakeTheWalk) {
     const MovementIntent forward{.forward = 1.0};
     Vec2 end[2];
@@ -128,14 +98,8 @@ TEST(EnemyFrame, ShotHitsKillAndTheirSoundsReachTheHost) {
 }
 
 TEST(EnemyFrame, ALockedDoorWarnsAndAFocusChangePausesTheAir) {
-    // Two rooms 200 deep, so that the door between them is a doorway's width.
-    Level narrow;
-    narrow.sectors = {test::box_sector(0, 0, 0, 1000, 200),
-                      test::box_sector(1, 1000, 0, 1000, 200)};
-    narrow.connection_states = {0};
-    test::connect(narrow, 0, test::East, 1, test::West, 0, 0x1005);
     GameSession session;
-    arena_session(session, {}, 940, 100, narrow);
+    arena_session(session, {}, 940, 100, test::narrow_rooms());
     Frames frames{session};
     for (int f = 0; f < 10; ++f) {
         frames.next(MovementIntent{.forward = 1.0});
