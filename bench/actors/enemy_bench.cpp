@@ -1,10 +1,12 @@
 // The enemies' 18 Hz tick on generated level 1 with every enemy alerted and chasing the player
-// (the level's own enemies, or 32 of them), and the route search on the generated levels.
-// Target, one core: a tick with 32 chasing enemies under 0.2 ms.
+// (the level's own enemies, or 32 of them), one shot step with 20 shots in flight, and the
+// route search on the generated levels. Targets, one core: a tick with 32 chasing enemies under
+// 0.2 ms; a shot step under 0.1 ms.
 
 #include "actors/enemy_behaviour.hpp"
 #include "actors/level1_view.hpp"
 #include "actors/routes.hpp"
+#include "actors/shots.hpp"
 #include "synth/installation.hpp"
 #include "synth/levels.hpp"
 #include "world/collision_segments.hpp"
@@ -100,6 +102,41 @@ void BM_EnemyTickChasing(benchmark::State& state) {
     state.counters["enemies"] = static_cast<double>(system.scene.size());
 }
 BENCHMARK(BM_EnemyTickChasing)->ArgName("count")->Arg(0)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+// One 1/60 s step of 20 shots in flight across the arrival hall towards the first door and the
+// hub's enemies, every iteration from the same slots.
+void BM_ShotStepTwentyInFlight(benchmark::State& state) {
+    actors_test::Level1View& view = level1();
+    Level level = view.level();
+    const std::vector<CollisionSegment> walls = build_collision_segments(level);
+    const std::vector<Door> doors = build_doors(level);
+    PlayerMover mover;
+    mover.init(&level, walls, doors, 0);
+    EnemySystem enemies = view.enemies();
+    Camera camera;
+    camera.x = 1300;
+    camera.y = 1320;
+    camera.angle = 1.5707963267948966;
+    ShotSystem start;
+    for (std::size_t i = 0; i < start.slots.size(); ++i) {
+        Shot& shot = start.slots[i];
+        shot.state = ShotState::Flying;
+        shot.weapon = static_cast<std::uint32_t>(i % 6);
+        shot.x = camera.x - 100 + 10.0 * static_cast<double>(i);
+        shot.y = camera.y + 20.0 * static_cast<double>(i);
+        shot.angle = camera.angle + 0.01 * (static_cast<double>(i) - 10);
+        shot.traveled = 20.0 * static_cast<double>(i);
+    }
+    const ShotWorld world{walls, mover.door_faces(), &enemies};
+    ShotSystem shots = start;
+    for (auto _ : state) {
+        shots.slots = start.slots;
+        step_shots(shots, camera, world);
+        benchmark::DoNotOptimize(shots.sprites.data());
+    }
+    state.counters["sprites"] = static_cast<double>(shots.sprites.size());
+}
+BENCHMARK(BM_ShotStepTwentyInFlight)->Unit(benchmark::kMicrosecond);
 
 struct RouteQuery {
     std::size_t level = 0;
