@@ -1,6 +1,7 @@
 #include "interaction/tints.hpp"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace korvalen {
 namespace {
@@ -44,6 +45,80 @@ TEST(LightTint, TheFirstLampOfTheSectorTintsByDistance) {
         EXPECT_EQ(light_tint(lamp_level(c.lamp, c.objet_bank), c.sector, c.at, c.enabled), c.tint)
             << c.name;
     }
+}
+
+TEST(ChooseTint, ASurgeCoversTheOpticsWhichCoverALamp) {
+    const Tint lamp{80, 63, 0, 0, false};
+    const Tint surge{45, 0, 0, 0, false};
+    const struct {
+        const char* name;
+        Tint surge;
+        bool optics;
+        Tint chosen;
+    } cases[] = {
+        {"lamp alone", {}, false, lamp},
+        {"optics over the lamp", {}, true, {0, 0, 0, 0, true}},
+        {"surge over the lamp", surge, false, surge},
+        {"surge seen through the optics", surge, true, {45, 0, 0, 0, true}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(choose_tint(lamp, c.surge, c.optics), c.chosen) << c.name;
+    }
+}
+
+std::vector<std::uint32_t> tinted(const std::vector<std::uint32_t>& pixels, const Tint& tint) {
+    std::vector<std::uint32_t> out(pixels.size(), 0xDEADBEEFu);
+    apply_tint(pixels, out, tint);
+    return out;
+}
+
+TEST(ApplyTint, ChannelsMixInSixBitsAndKeepTheAlphaByte) {
+    // White, black, and a pixel whose green byte 0x80 is 32 in six bits and 0x20 is 8.
+    const std::vector<std::uint32_t> pixels = {0xFFFFFFFFu, 0x00000000u, 0xFF8040AAu, 0x10203040u};
+    const struct {
+        const char* name;
+        Tint tint;
+        std::vector<std::uint32_t> expected;
+    } cases[] = {
+        // 80 % of red 63 is 50; white keeps 63 x 20 % = 12 on each channel.
+        {"red lamp at 80 %",
+         {80, 63, 0, 0, false},
+         {0xFB3131FFu, 0xCA000000u, 0xFB180CAAu, 0xCA040840u}},
+        // Darkest surge: 93 % black leaves 4 of 63 on white.
+        {"surge darkness 93",
+         {93, 0, 0, 0, false},
+         {0x101010FFu, 0x00000000u, 0x100804AAu, 0x00000040u}},
+        {"strength above 100 is full",
+         {250, 0, 63, 0, false},
+         {0x00FF00FFu, 0x00FF0000u, 0x00FF00AAu, 0x00FF0040u}},
+        // The optics: green doubled (32 -> 63 saturated, 8 -> 16), red and blue gone.
+        {"optics", {0, 0, 0, 0, true}, {0x00FF00FFu, 0x00000000u, 0x00FF00AAu, 0x00410040u}},
+        {"optics in a surge",
+         {50, 0, 0, 0, true},
+         {0x007D00FFu, 0x00000000u, 0x007D00AAu, 0x00200040u}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tinted(pixels, c.tint), c.expected) << c.name;
+    }
+}
+
+TEST(ApplyTint, NoStrengthAndNoOpticsCopiesUnchanged) {
+    const std::vector<std::uint32_t> pixels = {0x12345678u, 0xFFFFFFFFu, 0x01020304u};
+    // A colour without strength is no tint; 6-bit rounding would otherwise change these bytes.
+    EXPECT_EQ(tinted(pixels, {0, 63, 63, 63, false}), pixels);
+    std::vector<std::uint32_t> in_place = pixels;
+    apply_tint(in_place, in_place, {});
+    EXPECT_EQ(in_place, pixels);
+}
+
+TEST(ApplyTint, WritesInPlaceAndOnlyWhatBothBuffersHold) {
+    std::vector<std::uint32_t> pixels = {0xFFFFFFFFu, 0x00000000u};
+    apply_tint(pixels, pixels, {80, 63, 0, 0, false});
+    EXPECT_EQ(pixels, (std::vector<std::uint32_t>{0xFB3131FFu, 0xCA000000u}));
+
+    std::vector<std::uint32_t> out(3, 7u);
+    apply_tint(std::vector<std::uint32_t>{0xFFFFFFFFu, 0xFFFFFFFFu}, out, {0, 0, 0, 0, true});
+    EXPECT_EQ(out, (std::vector<std::uint32_t>{0x00FF00FFu, 0x00FF00FFu, 7u}));
 }
 
 } // namespace
