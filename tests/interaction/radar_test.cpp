@@ -95,6 +95,7 @@ TEST(Radar, EnemiesAheadBesideAndBehind) {
             EXPECT_EQ(blip.y, c.y);
             EXPECT_EQ(blip.intensity, std::abs(phase - c.brightest_phase));
         }
+        // Lit in the phases within two of the brightest that exist (0..7).
         EXPECT_EQ(shown.size(), c.brightest_phase == 7 ? 3u : 5u - (c.brightest_phase < 2));
     }
 }
