@@ -1,6 +1,7 @@
 #include "game/draw_frame.hpp"
 
 #include "game/overview.hpp"
+#include "interaction/tints.hpp"
 #include "platform/core.hpp"
 #include "platform/shot_trace.hpp"
 
@@ -22,6 +23,7 @@ bool draw_view(const GameSession& session, FrameComposer& composer, platform::Re
     const ScreenLayers screens = screen_layers(session);
     FrameInputs inputs = frame_inputs(session, camera, screens);
     inputs.tint = modal_up(session) ? Tint{} : tint;
+    inputs.apply_tint = apply_tint;
     try {
         return render_frame(composer, inputs);
     } catch (const std::exception& failure) {

@@ -2,9 +2,11 @@
 
 #include "actors/enemy_behaviour.hpp"
 #include "game/level_assets.hpp"
+#include "interaction/radar.hpp"
 #include "interaction/tints.hpp"
 #include "platform/log.hpp"
 #include "platform/shot_trace.hpp"
+#include "text/localization.hpp"
 #include "world/door_tracking.hpp"
 #include "world/point_location.hpp"
 #include "world/push_out.hpp"
@@ -191,6 +193,19 @@ PlayerUpdate update_vitals(GameSession& session, const FrameReport& report) {
     return update_player(session.player, frame);
 }
 
+constexpr std::uint32_t surge_alarm_sound = 14;
+
+// Surges follow the game clock and stay hidden while the player is dead or a screen is up;
+// while one runs the helmet warns every frame.
+SurgeStep advance_power_surge(GameSession& session, const FrameReport& report) {
+    const bool suppress = !alive(session.player) || modal_up(session);
+    const SurgeStep step = advance_surge(session.surge, report.active ? report.dt : 0.0, suppress);
+    if (step.active) {
+        raise_alert(session.player.alerts, AlertType::PowerSurge);
+    }
+    return step;
+}
+
 constexpr std::uint32_t fire_failed_sound = 0;
 constexpr std::uint32_t footstep_sound = 7;
 constexpr std::uint32_t door_sound = 27;
@@ -242,12 +257,49 @@ std::vector<SoundRequest> frame_sounds(GameSession& session, const FrameReport& 
         sounds.push_back({killed_sound, false, false, true});
         sounds.push_back({suffocated_sound, false, false, true});
     }
+    if (report.surge.changed) {
+        SoundRequest alarm{surge_alarm_sound};
+        alarm.stop = !report.surge.active;
+        sounds.push_back(alarm);
+    }
     const bool door_moving = door_moving_nearby(session);
     if (door_moving && !session.door_sound_latch) {
         sounds.push_back({door_sound});
     }
     session.door_sound_latch = door_moving;
     return sounds;
+}
+
+// What the helmet shows of the session after this frame.
+HudStatus hud_status(const GameSession& session) {
+    const PlayerState& player = session.player;
+    HudStatus status;
+    status.health = player.health;
+    status.oxygen = player.oxygen;
+    status.weapon = player.weapon;
+    status.weapon_shown = alive(player) && weapons_available(session);
+    if (session.shots) {
+        status.flash = flash_active(*session.shots);
+        status.barrel = session.shots->barrel;
+    }
+    status.ammo = player.ammo;
+    status.radar_on = player.battery_use == BatteryUse::Radar;
+    if (session.enemies && session.level_file) {
+        status.radar_phase = session.enemies->tick_count % 8;
+        const RadarPicture radar =
+            compute_radar(session.level_file->level, *session.enemies, session.camera,
+                          status.radar_phase, status.radar_on);
+        status.blips = radar.blips;
+        status.blip_count = radar.blip_count;
+    }
+    status.battery = player.battery;
+    status.battery_in_use = player.battery_use != BatteryUse::Off;
+    status.bottle_present = player.oxygen_bottle >= 0;
+    status.card_count = cards_held(player);
+    status.injector_count = injectors_present(player);
+    status.alerts = alert_texts(player.alerts);
+    status.language = current_language_known() ? current_language() : language_english;
+    return status;
 }
 
 } // namespace
@@ -305,12 +357,14 @@ FrameReport step_frame(GameSession& session, const FrameInput& input) {
     report.moved = std::hypot(session.camera.x - before.x, session.camera.y - before.y);
 
     report.vitals = update_vitals(session, report);
+    report.surge = advance_power_surge(session, report);
     if (session.enemies) {
         report.sounds = take_sound_events(*session.enemies);
         report.hurt = hurt_active(*session.enemies);
         report.final_enemy_dead = session.enemies->final_enemy_dead;
     }
     report.sound_requests = frame_sounds(session, report);
+    session.hud_status = hud_status(session);
     session.mover.advance_and_reset(input.ns);
     return report;
 }
@@ -349,6 +403,11 @@ CameraCallback camera_callback(GameSession& session) {
         proposed.x = out.position.x;
         proposed.y = out.position.y;
     };
+}
+
+Tint frame_tint(const GameSession& session) {
+    const bool optics = session.player.battery_use == BatteryUse::Optics;
+    return choose_tint(session.light_tint, surge_tint(session.surge), optics);
 }
 
 std::string session_window_title(const GameSession& session) {

@@ -7,7 +7,9 @@
 #include "actors/shots.hpp"
 #include "game/frame_input.hpp"
 #include "game/game_session.hpp"
+#include "interaction/surge.hpp"
 #include "player/player_state.hpp"
+#include "render/tint.hpp"
 #include "world/camera.hpp"
 #include "world/collision_segments.hpp"
 #include "world/movement.hpp"
@@ -44,6 +46,7 @@ struct FrameReport {
     bool firing_possible = false;  // input captured, the player alive and the weapons loaded
     PlayerUpdate vitals;           // a death to announce in the title, sound and log
     bool hurt = false;             // the player is being hurt by an enemy
+    SurgeStep surge;               // a power surge: its darkness and whether it began or ended
     bool final_enemy_dead = false; // the level's last enemy has finished dying
 };
 
@@ -67,6 +70,10 @@ MoveReport move_player(Camera& camera, const MovementIntent& intent, double dt,
                        std::span<const CollisionSegment> segments,
                        const CameraCallback& camera_callback,
                        const AfterStepCallback& after_step = {}, bool stance = false);
+
+// The tint the frame is presented with: the lamp near the player or the optics, darkened
+// through a power surge.
+Tint frame_tint(const GameSession& session);
 
 // The window title: the wall materials' state, and " | DEAD" once the player has died.
 std::string session_window_title(const GameSession& session);

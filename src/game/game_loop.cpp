@@ -55,6 +55,7 @@ struct HostLoop {
     std::optional<std::uint64_t> exit_after_frames;
     std::optional<Recorder> recorder;
     std::uint64_t door_sounds_completed = 0;
+    bool surge_trace = false;
 };
 
 void log_render(RenderLogLevel level, std::string_view message) {
@@ -104,6 +105,7 @@ void set_up(HostLoop& loop) {
     FrameComposer& composer = loop.composer;
     composer.shot_trace = platform::shot_trace();
     composer.enemy_trace = platform::getenv("KORVALEN_ENEMY_TRACE").has_value();
+    loop.surge_trace = platform::getenv("KORVALEN_SURGE_TRACE").has_value();
     if (session.level_file) {
         composer.workers = start_render_workers(log_render);
     }
@@ -186,8 +188,11 @@ void play_sounds(HostLoop& loop, const std::vector<SoundRequest>& requests) {
 }
 
 // What the frame asked of the host.
-void take_report(HostLoop& loop, const FrameReport& report) {
+void take_report(HostLoop& loop, const FrameInput& input, const FrameReport& report) {
     play_sounds(loop, report.sound_requests);
+    if (report.surge.changed && loop.surge_trace && alive(loop.session.player)) {
+        platform::log(surge_trace_line(report.surge, input.ns, report.dt * 1000.0, report.ticks));
+    }
     if (!report.vitals.log_line.empty()) {
         platform::log(report.vitals.log_line);
     }
@@ -210,8 +215,7 @@ void request_close_after_test_frames(HostLoop& loop) {
 
 bool draw(HostLoop& loop) {
     loop.composer.settings = view_settings(loop.settings);
-    // Without a helmet screen the frame is presented untinted.
-    if (!draw_frame(loop.session, loop.composer, loop.renderer, Tint{})) {
+    if (!draw_frame(loop.session, loop.composer, loop.renderer, frame_tint(loop.session))) {
         platform::log("Rendering failed: %s", platform::get_error().c_str());
         loop.exit_code = 1;
         return false;
@@ -245,7 +249,7 @@ bool run_frame(HostLoop& loop) {
     if (platform::shot_trace().enabled) {
         trace_update(loop, *input, report);
     }
-    take_report(loop, report);
+    take_report(loop, *input, report);
     if (!draw(loop)) {
         return false;
     }

@@ -6,7 +6,9 @@
 #include "formats/texture_bank.hpp"
 #include "game/animation.hpp"
 #include "game/modal_screen.hpp"
-#include "interaction/weapon_pictures.hpp"
+#include "interaction/hud.hpp"
+#include "interaction/hud_assets.hpp"
+#include "interaction/surge.hpp"
 #include "player/player_state.hpp"
 #include "render/object_sprites.hpp"
 #include "render/segment_grid.hpp"
@@ -46,9 +48,9 @@ struct GameSession {
     std::optional<ObjectSet> objects;        // none: the level shows no objects
     ObjectClocks object_clocks;
     std::optional<EnemySystem> enemies; // none: play goes on without enemies
-    // Firing needs both the shots' and the helmet's weapon pictures.
+    // Firing needs both the shots' pictures and the helmet's, which hold the weapons.
     std::optional<ShotSystem> shots;
-    std::optional<WeaponPictures> weapon_pictures;
+    std::optional<HudAssets> hud; // none: the world alone, without the helmet
 
     // Play.
     PlayerState player; // kept across levels
@@ -62,11 +64,13 @@ struct GameSession {
     std::optional<ModalScreen> modal;
     bool door_sound_latch = false; // a door near the player is moving and has been heard
     bool stance = false;           // which foot steps next: it sets where the bob starts again
+    HudStatus hud_status;          // what the helmet shows, as the last frame left it
+    SurgeState surge;              // power surges that darken the view
 };
 
 // Firing is possible: the weapons' pictures loaded.
 inline bool weapons_available(const GameSession& session) {
-    return session.shots.has_value() && session.weapon_pictures.has_value();
+    return session.shots.has_value() && session.hud.has_value();
 }
 
 // A terminal, interaction screen, map, code screen or death presentation is up.

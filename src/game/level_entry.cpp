@@ -28,7 +28,8 @@ struct StagedLevel {
     std::optional<ObjectSet> objects;
     std::optional<EnemySystem> enemies;
     std::optional<ShotSystem> shots;
-    std::optional<WeaponPictures> weapon_pictures;
+    std::optional<HudAssets> hud;
+    std::string hud_failure;
 };
 
 void place_camera(StagedLevel& staged, std::ostream& err) {
@@ -74,16 +75,30 @@ void load_level_enemies(StagedLevel& staged, const std::filesystem::path& data_f
     }
 }
 
-// Without the weapons' pictures the player plays on unarmed.
+// Without the helmet's pictures the world is shown alone.
+void load_level_hud(StagedLevel& staged, const std::filesystem::path& data_folder,
+                    std::ostream& err) {
+    try {
+        staged.hud = load_hud_assets(data_folder, staged.file.level.pal_bank);
+    } catch (const std::exception& failure) {
+        staged.hud_failure = failure.what();
+        err << "HUD unavailable: " << staged.hud_failure << '\n';
+    }
+}
+
+// Without the weapons' pictures (the helmet holds those of the weapon in hand) the player
+// plays on unarmed.
 void load_level_weapons(StagedLevel& staged, const std::filesystem::path& data_folder,
                         std::ostream& err) {
+    constexpr const char* unarmed = "Weapon graphics unavailable; firing disabled: ";
+    if (!staged.hud) {
+        err << unarmed << staged.hud_failure << '\n';
+        return;
+    }
     try {
-        staged.weapon_pictures = load_weapon_pictures(data_folder);
         staged.shots = load_shot_banks(data_folder, staged.file.level.pal_bank);
     } catch (const std::exception& failure) {
-        err << "Weapon graphics unavailable; firing disabled: " << failure.what() << '\n';
-        staged.weapon_pictures.reset();
-        staged.shots.reset();
+        err << unarmed << failure.what() << '\n';
     }
 }
 
@@ -115,6 +130,7 @@ StagedLevel stage_level(const std::filesystem::path& lab_path, std::uint32_t ind
     const std::filesystem::path data_folder = lab_path.parent_path() / "DATA";
     load_level_objects(staged, data_folder, out, err);
     load_level_enemies(staged, data_folder, out, err);
+    load_level_hud(staged, data_folder, err);
     load_level_weapons(staged, data_folder, err);
     load_level_textures(staged, data_folder, out, err);
     return staged;
@@ -134,7 +150,7 @@ void commit_level(GameSession& session, StagedLevel&& staged, std::uint64_t now_
     session.object_clocks = ObjectClocks{};
     session.enemies = std::move(staged.enemies);
     session.shots = std::move(staged.shots);
-    session.weapon_pictures = std::move(staged.weapon_pictures);
+    session.hud = std::move(staged.hud);
     session.door_sound_latch = false;
     session.mover.init(&session.level_file->level, session.collision_segments, session.doors,
                        now_ns);

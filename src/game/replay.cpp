@@ -133,6 +133,10 @@ std::string end_state_dump(const GameSession& session) {
     } else {
         out << "shots none\n";
     }
+    const SurgeState& surge = session.surge;
+    out << "surge countdown=" << surge.countdown << " seed=" << surge.seed
+        << " darkness=" << surge.darkness << " fraction=" << exact_text(surge.fraction)
+        << " active=" << flag_text(surge.active) << '\n';
     out << "sound door_latch=" << flag_text(session.door_sound_latch)
         << " stance=" << flag_text(session.stance) << '\n';
     return out.str();

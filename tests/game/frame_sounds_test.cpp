@@ -10,10 +10,10 @@ namespace {
 using test::arena_session;
 using test::Frames;
 
-// Armed: the weapons' pictures need not hold anything for the rules of firing.
+// Armed: the pictures need not hold anything for the rules of firing.
 void arm(GameSession& session) {
     session.shots = ShotSystem{};
-    session.weapon_pictures = WeaponPictures{};
+    session.hud = HudAssets{};
 }
 
 bool has(const std::vector<SoundRequest>& requests, SoundRequest wanted) {
