@@ -4,10 +4,10 @@
 // 0.2 ms; a shot step under 0.1 ms.
 
 #include "actors/enemy_behaviour.hpp"
+#include "actors/level1_bench_view.hpp"
 #include "actors/level1_view.hpp"
 #include "actors/routes.hpp"
 #include "actors/shots.hpp"
-#include "synth/installation.hpp"
 #include "synth/levels.hpp"
 #include "world/collision_segments.hpp"
 #include "world/player_mover.hpp"
@@ -16,31 +16,12 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <filesystem>
-#include <unistd.h>
 #include <vector>
 
 namespace korvalen {
 namespace {
 
-namespace fs = std::filesystem;
-
-actors_test::Level1View& level1() {
-    static const fs::path folder = [] {
-        const fs::path path =
-            fs::temp_directory_path() / ("korvalen-enemy-bench-" + std::to_string(::getpid()));
-        synth::write_installation(path, 1);
-        return path;
-    }();
-    static actors_test::Level1View view(folder);
-    static const bool cleaned = [] {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-        return true;
-    }();
-    (void)cleaned;
-    return view;
-}
+using bench::level1;
 
 // Every live enemy alerted; with `count`, the live ones repeated into that many records.
 EnemySystem chasing(const EnemySystem& loaded, std::size_t count) {
@@ -75,23 +56,33 @@ EnemySystem chasing(const EnemySystem& loaded, std::size_t count) {
     return system;
 }
 
+// Level 1 with its walls, doors and collision lists, the player at the start of the arrival
+// hall looking at the first door.
+struct Level1World {
+    Level level = level1().level();
+    std::vector<CollisionSegment> walls = build_collision_segments(level);
+    std::vector<Door> doors = build_doors(level);
+    PlayerMover mover;
+    Camera camera;
+
+    Level1World() {
+        mover.init(&level, walls, doors, 0);
+        camera.x = 1300;
+        camera.y = 1320;
+        camera.angle = 1.5707963267948966;
+    }
+    Level1World(const Level1World&) = delete;
+};
+
 // One tick and the scene rebuild after it, starting every iteration from the same records so
 // that the enemies keep chasing rather than arriving.
 void BM_EnemyTickChasing(benchmark::State& state) {
-    actors_test::Level1View& view = level1();
-    Level level = view.level();
-    const std::vector<CollisionSegment> walls = build_collision_segments(level);
-    const std::vector<Door> doors = build_doors(level);
-    PlayerMover mover;
-    mover.init(&level, walls, doors, 0);
-    Camera camera;
-    camera.x = 1300; // the start of the arrival hall
-    camera.y = 1320;
-    const EnemySystem start = chasing(view.enemies(), static_cast<std::size_t>(state.range(0)));
+    const Level1World scene;
+    const EnemySystem start = chasing(level1().enemies(), static_cast<std::size_t>(state.range(0)));
     EnemySystem system = start;
     int health = 1000;
-    const EnemyWorld world{level, doors, mover.solid_segments(), nullptr};
-    const EnemyTarget target{camera, [] { return true; }, [&health](int n) { health -= n; }};
+    const EnemyWorld world{scene.level, scene.doors, scene.mover.solid_segments(), nullptr};
+    const EnemyTarget target{scene.camera, [] { return true; }, [&health](int n) { health -= n; }};
     for (auto _ : state) {
         system.enemies = start.enemies;
         system.enemy_origin = start.enemy_origin;
@@ -106,17 +97,9 @@ BENCHMARK(BM_EnemyTickChasing)->ArgName("count")->Arg(0)->Arg(32)->Unit(benchmar
 // One 1/60 s step of 20 shots in flight across the arrival hall towards the first door and the
 // hub's enemies, every iteration from the same slots.
 void BM_ShotStepTwentyInFlight(benchmark::State& state) {
-    actors_test::Level1View& view = level1();
-    Level level = view.level();
-    const std::vector<CollisionSegment> walls = build_collision_segments(level);
-    const std::vector<Door> doors = build_doors(level);
-    PlayerMover mover;
-    mover.init(&level, walls, doors, 0);
-    EnemySystem enemies = view.enemies();
-    Camera camera;
-    camera.x = 1300;
-    camera.y = 1320;
-    camera.angle = 1.5707963267948966;
+    const Level1World scene;
+    const Camera& camera = scene.camera;
+    EnemySystem enemies = level1().enemies();
     ShotSystem start;
     for (std::size_t i = 0; i < start.slots.size(); ++i) {
         Shot& shot = start.slots[i];
@@ -127,7 +110,7 @@ void BM_ShotStepTwentyInFlight(benchmark::State& state) {
         shot.angle = camera.angle + 0.01 * (static_cast<double>(i) - 10);
         shot.traveled = 20.0 * static_cast<double>(i);
     }
-    const ShotWorld world{walls, mover.door_faces(), &enemies};
+    const ShotWorld world{scene.walls, scene.mover.door_faces(), &enemies};
     ShotSystem shots = start;
     for (auto _ : state) {
         shots.slots = start.slots;

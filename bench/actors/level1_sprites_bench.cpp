@@ -3,46 +3,27 @@
 // sprites: 0 no layers, 1 empty layers (the depth bookkeeping alone), 2 objects and enemies;
 // pool: 0 on the caller alone, 1 on the render workers.
 
+#include "actors/level1_bench_view.hpp"
 #include "actors/level1_view.hpp"
 #include "render/sprite_pass.hpp"
-#include "synth/installation.hpp"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace korvalen {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int frame_width = 1920;
 constexpr int frame_height = 1080;
 // 16:9 layouts draw 427 native columns; the field of view follows.
 constexpr double reference_width = frame_width * 320.0 / 427.0;
 
-actors_test::Level1View& level1() {
-    static const fs::path folder = [] {
-        const fs::path path =
-            fs::temp_directory_path() / ("korvalen-bench-install-" + std::to_string(::getpid()));
-        synth::write_installation(path, 1);
-        return path;
-    }();
-    static actors_test::Level1View view(folder);
-    static const bool cleaned = [] {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-        return true;
-    }();
-    (void)cleaned;
-    return view;
-}
+using bench::level1;
 
 Camera camera_at(double x, double y, double degrees) {
     Camera camera;
