@@ -26,15 +26,6 @@ long round_half_away(double v) {
     return std::lround(v);
 }
 
-void set_image(EnemyRecord& enemy, unsigned image) {
-    enemy.sprite = static_cast<std::uint16_t>(image | enemy_sprite_written_bit |
-                                              (enemy.sprite & enemy_sprite_mirrored_bit));
-}
-
-void raise_sound(EnemySystem& system, EnemySound sound) {
-    system.sound_events.push_back(static_cast<std::uint32_t>(sound));
-}
-
 } // namespace
 
 int weapon_damage(int weapon) {
@@ -83,7 +74,7 @@ void damage_enemy(EnemySystem& system, std::size_t enemy, int weapon, double ang
     if (e.hit_points == enemy_empty_slot) {
         return;
     }
-    raise_sound(system, EnemySound::EnemyHit);
+    raise_enemy_sound(system, EnemySound::EnemyHit);
     if (e.state == static_cast<std::uint16_t>(EnemyState::Dying)) {
         return;
     }
@@ -98,7 +89,7 @@ void damage_enemy(EnemySystem& system, std::size_t enemy, int weapon, double ang
     e.hit_points = static_cast<std::uint16_t>(std::max(0, e.hit_points - damage));
     e.phase = 0;
     e.state = static_cast<std::uint16_t>(e.hit_points == 0 ? EnemyState::Dying : EnemyState::Hit);
-    set_image(e, 5);
+    set_enemy_image(e, 5);
     if (e.activation == static_cast<std::uint16_t>(Activation::Waiting)) {
         e.activation = static_cast<std::uint16_t>(Activation::Alerted);
     }

@@ -53,4 +53,14 @@ struct EnemySystem {
     std::vector<DoorPush> door_pushes; // emptied every frame
 };
 
+// Writing an image writes the whole sprite word, keeping the mirror bit.
+inline void set_enemy_image(EnemyRecord& enemy, unsigned image) {
+    enemy.sprite = static_cast<std::uint16_t>(image | enemy_sprite_written_bit |
+                                              (enemy.sprite & enemy_sprite_mirrored_bit));
+}
+
+inline void raise_enemy_sound(EnemySystem& system, EnemySound sound) {
+    system.sound_events.push_back(static_cast<std::uint32_t>(sound));
+}
+
 } // namespace korvalen

@@ -68,17 +68,8 @@ bool is(const EnemyRecord& e, EnemyState state) {
     return e.state == word(state);
 }
 
-void set_image(EnemyRecord& enemy, unsigned image) {
-    enemy.sprite = static_cast<std::uint16_t>(image | enemy_sprite_written_bit |
-                                              (enemy.sprite & enemy_sprite_mirrored_bit));
-}
-
 void flip_mirror(EnemyRecord& enemy) {
     enemy.sprite ^= enemy_sprite_mirrored_bit;
-}
-
-void raise_sound(EnemySystem& system, EnemySound sound) {
-    system.sound_events.push_back(static_cast<std::uint32_t>(sound));
 }
 
 Vec2 world_position(const EnemySystem& system, std::size_t i) {
@@ -117,7 +108,7 @@ void start_attack(EnemyRecord& e, bool flip) {
     if (flip) {
         flip_mirror(e);
     }
-    set_image(e, attack_start_image);
+    set_enemy_image(e, attack_start_image);
 }
 
 void idle(EnemyRecord& e, unsigned bank, bool flip_on_wrap) {
@@ -127,7 +118,7 @@ void idle(EnemyRecord& e, unsigned bank, bool flip_on_wrap) {
         flip_mirror(e);
     }
     const auto& images = bank == stationary_bank ? stationary_idle_images : idle_images;
-    set_image(e, images[e.phase]);
+    set_enemy_image(e, images[e.phase]);
 }
 
 // The step's turn: half the error each tick, at least 4 half-degrees. Returns how far off the
@@ -160,7 +151,7 @@ void animate_walk(EnemyRecord& e, const EnemySystem& system, const Camera& camer
         }
     }
     e.state = word(EnemyState::Walk);
-    set_image(e, e.phase);
+    set_enemy_image(e, e.phase);
 }
 
 // Carries the enemy one step; it stays where it is when the result cannot be located.
@@ -316,8 +307,8 @@ void attack_lands(TickContext& c, std::size_t i) {
         }
     }
     system.hurt_timer = enemy_hurt_ticks;
-    raise_sound(system, (system.shot_sound_toggle & 1) == 0 ? EnemySound::PlayerHit
-                                                            : EnemySound::PlayerHitOther);
+    raise_enemy_sound(system, (system.shot_sound_toggle & 1) == 0 ? EnemySound::PlayerHit
+                                                                  : EnemySound::PlayerHitOther);
     ++system.shot_sound_toggle;
 }
 
@@ -329,7 +320,7 @@ void finish_dying(TickContext& c, std::size_t i) {
         return;
     }
     // The death effect (fragments) arrives with its own system.
-    raise_sound(c.system, EnemySound::EnemyDied);
+    raise_enemy_sound(c.system, EnemySound::EnemyDied);
 }
 
 // Returns whether the enemy goes on to decide what to do next in this tick.
@@ -338,7 +329,7 @@ bool advance_state(TickContext& c, std::size_t i) {
     const unsigned bank = c.system.bank;
     if (is(e, EnemyState::Dying)) {
         const std::uint16_t p = e.phase;
-        set_image(e, p % 2 == 1 ? hurt_image_other : hurt_image);
+        set_enemy_image(e, p % 2 == 1 ? hurt_image_other : hurt_image);
         e.phase = static_cast<std::uint16_t>(p + 1);
         if (e.phase >= dying_phases) {
             finish_dying(c, i);
@@ -349,7 +340,7 @@ bool advance_state(TickContext& c, std::size_t i) {
         const std::uint16_t p = e.phase;
         if (p < (bank == stationary_bank ? 3 : 1)) {
             e.phase = static_cast<std::uint16_t>(p + 1);
-            set_image(e, p % 2 == 1 ? hurt_image : hurt_image_other);
+            set_enemy_image(e, p % 2 == 1 ? hurt_image : hurt_image_other);
             return false;
         }
         e.state = word(EnemyState::Walk);
@@ -360,7 +351,7 @@ bool advance_state(TickContext& c, std::size_t i) {
         e.phase = static_cast<std::uint16_t>(e.phase + 1);
         if (e.phase < attack_phases) {
             const auto& images = bank == stationary_bank ? stationary_attack_images : attack_images;
-            set_image(e, images[e.phase - 1u]);
+            set_enemy_image(e, images[e.phase - 1u]);
             if (e.phase == attack_hit_phase) {
                 attack_lands(c, i);
             }

@@ -2,11 +2,9 @@
 
 #include "actors/enemy_behaviour.hpp"
 #include "game/level_assets.hpp"
-#include "interaction/radar.hpp"
 #include "interaction/tints.hpp"
 #include "platform/log.hpp"
 #include "platform/shot_trace.hpp"
-#include "text/localization.hpp"
 #include "world/door_tracking.hpp"
 #include "world/point_location.hpp"
 #include "world/push_out.hpp"
@@ -270,38 +268,6 @@ std::vector<SoundRequest> frame_sounds(GameSession& session, const FrameReport& 
     return sounds;
 }
 
-// What the helmet shows of the session after this frame.
-HudStatus hud_status(const GameSession& session) {
-    const PlayerState& player = session.player;
-    HudStatus status;
-    status.health = player.health;
-    status.oxygen = player.oxygen;
-    status.weapon = player.weapon;
-    status.weapon_shown = alive(player) && weapons_available(session);
-    if (session.shots) {
-        status.flash = flash_active(*session.shots);
-        status.barrel = session.shots->barrel;
-    }
-    status.ammo = player.ammo;
-    status.radar_on = player.battery_use == BatteryUse::Radar;
-    if (session.enemies && session.level_file) {
-        status.radar_phase = session.enemies->tick_count % 8;
-        const RadarPicture radar =
-            compute_radar(session.level_file->level, *session.enemies, session.camera,
-                          status.radar_phase, status.radar_on);
-        status.blips = radar.blips;
-        status.blip_count = radar.blip_count;
-    }
-    status.battery = player.battery;
-    status.battery_in_use = player.battery_use != BatteryUse::Off;
-    status.bottle_present = player.oxygen_bottle >= 0;
-    status.card_count = cards_held(player);
-    status.injector_count = injectors_present(player);
-    status.alerts = alert_texts(player.alerts);
-    status.language = current_language_known() ? current_language() : language_english;
-    return status;
-}
-
 } // namespace
 
 void start_play(GameSession& session, std::uint64_t ms, std::uint64_t ns) {
@@ -364,7 +330,6 @@ FrameReport step_frame(GameSession& session, const FrameInput& input) {
         report.final_enemy_dead = session.enemies->final_enemy_dead;
     }
     report.sound_requests = frame_sounds(session, report);
-    session.hud_status = hud_status(session);
     session.mover.advance_and_reset(input.ns);
     return report;
 }

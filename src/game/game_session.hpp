@@ -6,7 +6,6 @@
 #include "formats/texture_bank.hpp"
 #include "game/animation.hpp"
 #include "game/modal_screen.hpp"
-#include "interaction/hud.hpp"
 #include "interaction/hud_assets.hpp"
 #include "interaction/surge.hpp"
 #include "player/player_state.hpp"
@@ -64,7 +63,6 @@ struct GameSession {
     std::optional<ModalScreen> modal;
     bool door_sound_latch = false; // a door near the player is moving and has been heard
     bool stance = false;           // which foot steps next: it sets where the bob starts again
-    HudStatus hud_status;          // what the helmet shows, as the last frame left it
     SurgeState surge;              // power surges that darken the view
 };
 
