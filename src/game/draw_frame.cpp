@@ -1,6 +1,7 @@
 #include "game/draw_frame.hpp"
 
 #include "game/overview.hpp"
+#include "interaction/hud.hpp"
 #include "interaction/tints.hpp"
 #include "platform/core.hpp"
 #include "platform/shot_trace.hpp"
@@ -10,6 +11,17 @@
 
 namespace korvalen {
 namespace {
+
+HudScreen hud_screen(const GameSession& session) {
+    if (!session.hud) {
+        return {};
+    }
+    const HudAssets& assets = *session.hud;
+    const HudStatus& status = session.hud_status;
+    return {
+        [&assets, &status](std::span<std::uint32_t> dos) { return draw_hud(assets, status, dos); },
+        [&assets](int row, PanelSide side) { return hud_edge_color(assets, row, side); }};
+}
 
 bool draw_view(const GameSession& session, FrameComposer& composer, platform::Renderer& renderer,
                const Camera& camera, const Tint& tint) {
@@ -22,6 +34,10 @@ bool draw_view(const GameSession& session, FrameComposer& composer, platform::Re
     }
     const ScreenLayers screens = screen_layers(session);
     FrameInputs inputs = frame_inputs(session, camera, screens);
+    const HudScreen hud = hud_screen(session);
+    if (session.hud) {
+        inputs.hud = &hud;
+    }
     inputs.tint = modal_up(session) ? Tint{} : tint;
     inputs.apply_tint = apply_tint;
     try {

@@ -1,6 +1,7 @@
 #include "game/frame_step.hpp"
 
 #include "actors/enemy_behaviour.hpp"
+#include "game/hud_status.hpp"
 #include "game/level_assets.hpp"
 #include "interaction/tints.hpp"
 #include "platform/log.hpp"
@@ -330,6 +331,9 @@ FrameReport step_frame(GameSession& session, const FrameInput& input) {
         report.final_enemy_dead = session.enemies->final_enemy_dead;
     }
     report.sound_requests = frame_sounds(session, report);
+    if (session.hud) {
+        session.hud_status = assemble_hud_status(session);
+    }
     session.mover.advance_and_reset(input.ns);
     return report;
 }

@@ -6,6 +6,7 @@
 #include "formats/texture_bank.hpp"
 #include "game/animation.hpp"
 #include "game/modal_screen.hpp"
+#include "interaction/hud.hpp"
 #include "interaction/hud_assets.hpp"
 #include "interaction/surge.hpp"
 #include "player/player_state.hpp"
@@ -50,6 +51,7 @@ struct GameSession {
     // Firing needs both the shots' pictures and the helmet's, which hold the weapons.
     std::optional<ShotSystem> shots;
     std::optional<HudAssets> hud; // none: the world alone, without the helmet
+    HudStatus hud_status;         // what the helmet shows, as the last frame left it
 
     // Play.
     PlayerState player; // kept across levels

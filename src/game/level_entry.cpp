@@ -1,6 +1,7 @@
 #include "game/level_entry.hpp"
 
 #include "actors/enemy_report.hpp"
+#include "game/hud_status.hpp"
 #include "game/key_help.hpp"
 #include "game/level_assets.hpp"
 #include "platform/log.hpp"
@@ -154,6 +155,10 @@ void commit_level(GameSession& session, StagedLevel&& staged, std::uint64_t now_
     session.door_sound_latch = false;
     session.mover.init(&session.level_file->level, session.collision_segments, session.doors,
                        now_ns);
+    // The helmet shows the new level before its first frame has run.
+    if (session.hud) {
+        session.hud_status = assemble_hud_status(session);
+    }
 }
 
 void write_summary_tail(const GameSession& session, std::ostream& out) {

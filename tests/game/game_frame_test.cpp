@@ -76,16 +76,23 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(platform::init(platform::Subsystem::Video)) << platform::get_error();
-        window = platform::Window::create("game frame", width, height, platform::WindowFlags::None);
-        ASSERT_TRUE(window) << platform::get_error();
-        renderer = platform::Renderer::create(window, "software");
-        ASSERT_TRUE(renderer) << platform::get_error();
         std::ostringstream out;
         std::ostringstream err;
         ASSERT_TRUE(initialize_world(session, testing_support::shared_installation() / "GAME.LAB",
                                      out, err))
             << err.str();
-        composer = std::make_unique<FrameComposer>(renderer);
+        open_window(width, height, ViewSettings{});
+    }
+
+    void open_window(int window_width, int window_height, const ViewSettings& settings) {
+        composer.reset();
+        renderer = platform::Renderer();
+        window = platform::Window::create("game frame", window_width, window_height,
+                                          platform::WindowFlags::None);
+        ASSERT_TRUE(window) << platform::get_error();
+        renderer = platform::Renderer::create(window, "software");
+        ASSERT_TRUE(renderer) << platform::get_error();
+        composer = std::make_unique<FrameComposer>(renderer, settings);
     }
 
     void TearDown() override {
@@ -117,14 +124,41 @@ protected:
     std::unique_ptr<FrameComposer> composer;
 };
 
-TEST_F(GameFrame, StartOfLevelOneMatchesItsGoldenFrame) {
+// The helmet over the view: the original screen at 4:3, and widened with its panel's edge
+// colours at 16:9 twice the resolution. Each window has the picture's aspect (the original's
+// pixels are taller than wide), so the picture fills it.
+TEST_F(GameFrame, StartOfLevelOneMatchesItsGoldenFrames) {
     ASSERT_TRUE(session.camera_valid);
     ASSERT_FALSE(session.wall_materials.textures.empty());
     ASSERT_TRUE(session.floor_textures);
+    ASSERT_TRUE(session.hud);
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        int aspect;
+        int resolution;
+    };
+    for (const Case& c :
+         {Case{"level1_start", 640, 480, 0, 1}, Case{"level1_start_16x9_x2", 854, 480, 1, 2}}) {
+        SCOPED_TRACE(c.name);
+        ViewSettings settings;
+        settings.aspect = c.aspect;
+        settings.resolution = c.resolution;
+        open_window(c.width, c.height, settings);
+        const platform::RgbaImage image = draw(true);
+        ASSERT_EQ(image.width, c.width);
+        ASSERT_EQ(image.height, c.height);
+        expect_golden(c.name, image);
+    }
+}
+
+TEST_F(GameFrame, WithoutTheHelmetTheWorldFillsTheWindow) {
+    session.hud.reset();
     const platform::RgbaImage image = draw(true);
     ASSERT_EQ(image.width, width);
     ASSERT_EQ(image.height, height);
-    expect_golden("level1_start", image);
+    expect_golden("level1_start_world_only", image);
 }
 
 TEST_F(GameFrame, StartThatCannotBePlacedShowsTheOverview) {
