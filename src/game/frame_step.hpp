@@ -71,8 +71,10 @@ MoveReport move_player(Camera& camera, const MovementIntent& intent, double dt,
                        const CameraCallback& camera_callback,
                        const AfterStepCallback& after_step = {}, bool stance = false);
 
-// The tint the frame is presented with: the lamp near the player or the optics, darkened
-// through a power surge.
+inline constexpr int hurt_tint_percent = 30;
+
+// The tint the frame is presented with: the lamp near the player or the optics, reddened while
+// an enemy's hit hurts the player, darkened through a power surge.
 Tint frame_tint(const GameSession& session);
 
 // The window title: the wall materials' state, and " | DEAD" once the player has died.

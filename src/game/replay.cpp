@@ -5,9 +5,31 @@
 #include <cstdio>
 #include <span>
 #include <sstream>
+#include <string_view>
 
 namespace korvalen {
 namespace {
+
+// Control characters as \r, \n or \xHH, so that a text stays on its line.
+std::string escaped_text(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '\r') {
+            escaped += "\\r";
+        } else if (c == '\n') {
+            escaped += "\\n";
+        } else if (c == '\\') {
+            escaped += "\\\\";
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02x", static_cast<unsigned char>(c));
+            escaped += code;
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
 
 std::string hex_words(std::span<const std::uint16_t> words) {
     std::string text;
@@ -67,6 +89,24 @@ void dump_player(const PlayerState& player, std::ostream& out) {
     out << "alerts " << player.alerts.entries.size() << ':';
     for (const Alert& alert : player.alerts.entries) {
         out << ' ' << static_cast<int>(alert.type) << '@' << exact_text(alert.age);
+    }
+    out << '\n';
+    for (const std::string& text : alert_texts(player.alerts)) {
+        out << "alert_text " << escaped_text(text) << '\n';
+    }
+}
+
+void dump_hud(const HudStatus& hud, std::ostream& out) {
+    out << "hud health=" << hud.health << " oxygen=" << hud.oxygen << " weapon=" << hud.weapon
+        << " shown=" << flag_text(hud.weapon_shown) << " flash=" << flag_text(hud.flash)
+        << " barrel=" << hud.barrel << " ammo=" << hud.ammo << " radar=" << hud.radar_phase << '/'
+        << flag_text(hud.radar_on) << " battery=" << hud.battery << '/'
+        << flag_text(hud.battery_in_use) << " bottle=" << flag_text(hud.bottle_present)
+        << " cards=" << hud.card_count << " injectors=" << hud.injector_count
+        << " blips=" << hud.blip_count << ':';
+    for (std::size_t i = 0; i < hud.blip_count; ++i) {
+        const RadarBlip& blip = hud.blips[i];
+        out << ' ' << blip.x << ',' << blip.y << ',' << blip.intensity;
     }
     out << '\n';
 }
@@ -132,6 +172,11 @@ std::string end_state_dump(const GameSession& session) {
         dump_shots(*session.shots, out);
     } else {
         out << "shots none\n";
+    }
+    if (session.hud) {
+        dump_hud(session.hud_status, out);
+    } else {
+        out << "hud none\n";
     }
     const SurgeState& surge = session.surge;
     out << "surge countdown=" << surge.countdown << " seed=" << surge.seed
