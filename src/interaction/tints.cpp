@@ -1,10 +1,16 @@
 // layer: pure
 #include "interaction/tints.hpp"
 
+#include "interaction/tint_vectors.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korvalen {
 namespace {
@@ -54,6 +60,45 @@ ChannelTable channel_table(int percent, int component, Source source, int shift)
     return table;
 }
 
+#if defined(__SSE2__)
+// Four pixels of 16-bit lanes at a time.
+struct Sse2 {
+    using Vector = __m128i;
+    static constexpr std::size_t pixels = 4;
+    static Vector load(const std::uint32_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    }
+    static void store(std::uint32_t* p, Vector v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    }
+    static Vector lanes(const std::array<std::int16_t, 8>& l) {
+        return _mm_setr_epi16(l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7]);
+    }
+    static Vector fill16(std::int16_t v) { return _mm_set1_epi16(v); }
+    static Vector fill32(std::int32_t v) { return _mm_set1_epi32(v); }
+    static Vector zero() { return _mm_setzero_si128(); }
+    static Vector low(Vector v, Vector z) { return _mm_unpacklo_epi8(v, z); }
+    static Vector high(Vector v, Vector z) { return _mm_unpackhi_epi8(v, z); }
+    static Vector pack(Vector a, Vector b) { return _mm_packus_epi16(a, b); }
+    static Vector add(Vector a, Vector b) { return _mm_add_epi16(a, b); }
+    static Vector sub(Vector a, Vector b) { return _mm_sub_epi16(a, b); }
+    template <int N>
+    static Vector shift_left(Vector a) {
+        return _mm_slli_epi16(a, N);
+    }
+    template <int N>
+    static Vector shift_right(Vector a) {
+        return _mm_srli_epi16(a, N);
+    }
+    static Vector mul_low(Vector a, Vector b) { return _mm_mullo_epi16(a, b); }
+    static Vector mul_high(Vector a, Vector b) { return _mm_mulhi_epu16(a, b); }
+    static Vector min(Vector a, Vector b) { return _mm_min_epi16(a, b); }
+    static Vector and_(Vector a, Vector b) { return _mm_and_si128(a, b); }
+    static Vector and_not(Vector a, Vector b) { return _mm_andnot_si128(a, b); }
+    static Vector or_(Vector a, Vector b) { return _mm_or_si128(a, b); }
+};
+#endif
+
 } // namespace
 
 Tint light_tint(const Level& level, std::uint32_t sector, Vec2 position, bool enabled) {
@@ -94,10 +139,21 @@ void apply_tint(std::span<const std::uint32_t> in, std::span<std::uint32_t> out,
     // The optics show the green channel alone, doubled, like a night image.
     const Source side = tint.optics ? Source::Dark : Source::Plain;
     const Source middle = tint.optics ? Source::Doubled : Source::Plain;
+    [[maybe_unused]] const TintLanes lanes = tint_lanes(percent, tint);
+    std::size_t i = 0;
+#if defined(KORVALEN_TINT_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+    if (avx2) {
+        i = tint_pixels_avx2(in.data(), out.data(), count, percent, tint);
+    }
+#endif
+#if defined(__SSE2__)
+    i += tint_pixels<Sse2>(in.data() + i, out.data() + i, count - i, lanes);
+#endif
     const ChannelTable red = channel_table(percent, tint.red, side, 24);
     const ChannelTable green = channel_table(percent, tint.green, middle, 16);
     const ChannelTable blue = channel_table(percent, tint.blue, side, 8);
-    for (std::size_t i = 0; i < count; ++i) {
+    for (; i < count; ++i) {
         const std::uint32_t pixel = in[i];
         out[i] = red[pixel >> 24] | green[(pixel >> 16) & 0xFFu] | blue[(pixel >> 8) & 0xFFu] |
                  (pixel & 0xFFu);

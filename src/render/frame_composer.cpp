@@ -143,7 +143,10 @@ WallMaterialFunction material_function(const FrameInputs& inputs) {
     return [&set, preview](const WallHit& hit) { return wall_material(set, preview, hit); };
 }
 
-bool render_world_pass(FrameComposer& composer, const FrameInputs& inputs) {
+// Enough pixels for a part of the tint to outweigh handing it to a thread.
+constexpr std::size_t tint_grain = 64 * 1024;
+
+bool draw_world(FrameComposer& composer, const FrameInputs& inputs) {
     build_wall_segments(*inputs.level, {inputs.camera.x, inputs.camera.y}, inputs.doors,
                         composer.segments);
     const FrameLayout& layout = composer.layout;
@@ -200,9 +203,7 @@ bool compose_and_present(FrameComposer& composer, const FrameInputs& inputs, boo
         trace_coverage(composer, frame);
     }
     if (tinted && inputs.tint.active() && inputs.apply_tint) {
-        composer.tinted.resize(frame.pixels.size());
-        inputs.apply_tint(frame.pixels, composer.tinted, inputs.tint);
-        frame.pixels = composer.tinted;
+        frame.pixels = tint_picture(composer, frame.pixels, inputs.tint, inputs.apply_tint);
     }
     const bool presented = present_picture(*composer.renderer, composer.output_texture, frame);
     restore_world(composer.world, composer.paint_log);
@@ -346,7 +347,7 @@ bool render_frame(FrameComposer& composer, const FrameInputs& inputs) {
         return present_frozen_map(composer, inputs);
     }
     composer.saved = false;
-    if (!render_world_pass(composer, inputs)) {
+    if (!draw_world(composer, inputs)) {
         return fail("Invalid fisheye world framebuffer");
     }
     if (!hud) {
@@ -357,6 +358,24 @@ bool render_frame(FrameComposer& composer, const FrameInputs& inputs) {
     }
     composer.world_drawn = true;
     return compose_and_present(composer, inputs, true);
+}
+
+std::span<const std::uint32_t> tint_picture(FrameComposer& composer,
+                                            std::span<const std::uint32_t> picture,
+                                            const Tint& tint, const TintFunction& apply) {
+    composer.tinted.resize(picture.size());
+    // Every pixel is tinted on its own, so bands of rows share out over the render threads.
+    const std::span<std::uint32_t> out = composer.tinted;
+    parallel_for(composer.workers.get(), picture.size(), tint_grain,
+                 [&](std::size_t begin, std::size_t end) {
+                     apply(picture.subspan(begin, end - begin), out.subspan(begin, end - begin),
+                           tint);
+                 });
+    return composer.tinted;
+}
+
+bool render_world_pass(FrameComposer& composer, const FrameInputs& inputs) {
+    return composer.has_buffers && draw_world(composer, inputs);
 }
 
 bool present_dos_frame(FrameComposer& composer, std::span<const std::uint32_t> picture) {

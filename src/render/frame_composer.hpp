@@ -121,6 +121,15 @@ struct FrameComposer {
 // Draws the frame; false with the platform error set to the reason.
 bool render_frame(FrameComposer& composer, const FrameInputs& inputs);
 
+// The world pass of render_frame() alone, into the buffers the last frame configured: what a
+// frame costs before the helmet, composition and tint. False before any frame.
+bool render_world_pass(FrameComposer& composer, const FrameInputs& inputs);
+
+// The composed picture tinted into the composer's tint buffer, which is returned.
+std::span<const std::uint32_t> tint_picture(FrameComposer& composer,
+                                            std::span<const std::uint32_t> picture,
+                                            const Tint& tint, const TintFunction& apply);
+
 // Shows a complete 320x200 picture in the game's 4:3 frame.
 bool present_dos_frame(FrameComposer& composer, std::span<const std::uint32_t> picture);
 

@@ -121,5 +121,54 @@ TEST(ApplyTint, WritesInPlaceAndOnlyWhatBothBuffersHold) {
     EXPECT_EQ(out, (std::vector<std::uint32_t>{0x00FF00FFu, 0x00FF00FFu, 7u}));
 }
 
+// The rule, one channel at a time, for comparing with the fast paths.
+std::uint32_t tinted_by_rule(std::uint32_t pixel, const Tint& tint) {
+    const int p = std::clamp(tint.percent, 0, 100);
+    const int keep = (100 - p) * 65536 / 100;
+    const int components[] = {tint.red, tint.green, tint.blue};
+    std::uint32_t result = pixel & 0xFFu;
+    for (int channel = 0; channel < 3; ++channel) {
+        const int shift = 24 - 8 * channel;
+        const int v = (static_cast<int>((pixel >> shift) & 0xFFu) * 63 + 127) / 255;
+        const int source = !tint.optics ? v : channel == 1 ? std::min(2 * v, 63) : 0;
+        const int k = p * std::clamp(components[channel], 0, 63) / 100;
+        const int value = k + ((source * keep) >> 16);
+        result |= static_cast<std::uint32_t>((value * 255 + 31) / 63) << shift;
+    }
+    return result;
+}
+
+TEST(ApplyTint, EveryPathFollowsTheRuleForEveryByte) {
+    // Each channel meets all 256 values, against differing neighbours, with varied alpha.
+    std::vector<std::uint32_t> pixels;
+    for (std::uint32_t c = 0; c < 256; ++c) {
+        pixels.push_back(c << 24 | (255 - c) << 16 | (c * 7 & 0xFFu) << 8 | (c * 13 & 0xFFu));
+        pixels.push_back((c * 31 & 0xFFu) << 24 | c << 16 | (255 - c) << 8 | c);
+        pixels.push_back((255 - c) << 24 | (c * 5 & 0xFFu) << 16 | c << 8 | 0xFFu);
+    }
+    const Tint tints[] = {
+        {1, 63, 0, 0, false}, {40, 63, 0, 0, false},   {80, 0, 63, 0, false},
+        {93, 0, 0, 0, false}, {100, 7, 33, 63, false}, {0, 0, 0, 0, true},
+        {45, 0, 0, 0, true},  {30, 63, 0, 0, true},    {250, 63, 63, 63, false},
+    };
+    for (const Tint& tint : tints) {
+        SCOPED_TRACE(::testing::Message()
+                     << "percent " << tint.percent << " optics " << tint.optics);
+        std::vector<std::uint32_t> expected;
+        for (const std::uint32_t pixel : pixels) {
+            expected.push_back(tinted_by_rule(pixel, tint));
+        }
+        // One call over everything takes the widest path; calls of 7 pixels take the narrower
+        // ones and the pixel-by-pixel tail.
+        EXPECT_EQ(tinted(pixels, tint), expected);
+        std::vector<std::uint32_t> in_sevens(pixels.size());
+        for (std::size_t at = 0; at < pixels.size(); at += 7) {
+            const std::size_t n = std::min<std::size_t>(7, pixels.size() - at);
+            apply_tint(std::span(pixels).subspan(at, n), std::span(in_sevens).subspan(at, n), tint);
+        }
+        EXPECT_EQ(in_sevens, expected);
+    }
+}
+
 } // namespace
 } // namespace korvalen
