@@ -378,7 +378,9 @@ Tint frame_tint(const GameSession& session) {
     const bool optics = session.player.battery_use == BatteryUse::Optics;
     const Tint surge = surge_tint(session.surge);
     // An enemy's hit shows as a red cast for as long as it hurts; a surge's darkness covers it.
-    if (session.enemies && hurt_active(*session.enemies) && surge.percent == 0) {
+    // The dead feel nothing: the enemies stop, and their hurt timer with them.
+    if (session.enemies && hurt_active(*session.enemies) && alive(session.player) &&
+        surge.percent == 0) {
         return {hurt_tint_percent, 63, 0, 0, optics};
     }
     return choose_tint(session.light_tint, surge, optics);

@@ -111,6 +111,11 @@ TEST(HudInPlay, AnEnemysHitLowersTheGaugeAndReddensTheView) {
     EXPECT_EQ(frame_tint(session), (Tint{hurt_tint_percent, 63, 0, 0, true}));
     clear_hurt(*session.enemies);
     EXPECT_EQ(frame_tint(session), (Tint{0, 0, 0, 0, true}));
+
+    // Killed in the middle of a hurt: the enemies stop with their timer still running.
+    session.enemies->hurt_timer = 5;
+    damage(session.player, max_health);
+    EXPECT_EQ(frame_tint(session), (Tint{0, 0, 0, 0, true}));
 }
 
 TEST(HudInPlay, WarningsReachTheHelmetAndASurgeDarkensTheView) {
