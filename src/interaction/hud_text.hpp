@@ -3,6 +3,7 @@
 // layer: pure
 
 #include "interaction/hud_assets.hpp"
+#include "text/utf8.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,21 +13,6 @@
 #include <string_view>
 
 namespace korvalen {
-
-// The fonts have no accented letters: a decoded character is a base byte and a mark.
-enum class Accent { None, Acute, Grave, Circumflex, Tilde, Diaeresis, Cedilla, Ligature, Inverted };
-
-struct DecodedChar {
-    std::uint8_t base = '?';
-    Accent accent = Accent::None;
-    std::size_t length = 1; // bytes taken from the text
-    friend bool operator==(const DecodedChar&, const DecodedChar&) = default;
-};
-
-// The character starting at byte `at` (< text.size()) of a UTF-8 text: the Latin-1 letters of
-// Spanish and French, the OE ligature, the inverted marks and the typographic apostrophe;
-// anything else is a question mark.
-DecodedChar decode_utf8_char(std::string_view text, std::size_t at);
 
 // The helmet font's image (42..85 of CASQUE.SPR) for a byte; letters of either case map to the
 // capitals; none for a byte without a glyph.
