@@ -59,6 +59,16 @@ Seeds replay_seeds() {
     });
 }
 
+// Scripted input: every event kind, comments, CR LF and frames out of order.
+Seeds input_script_seeds() {
+    return text_seeds({
+        "# new game, walk, look, leave\n1 key Return\n3 key W down\n9 key W up\n"
+        "4 mouse 320 200\n5 click 140.5 220 right\r\n6 text abc\n7 focus lost\n8 focus gained\n"
+        "12 close\n12 quit\n",
+        "2 key #58\n1 key Kp_Enter up\n",
+    });
+}
+
 Seeds level_seeds() {
     using namespace korvalen::synth;
     Seeds seeds = level_fuzz_seeds();
@@ -81,6 +91,7 @@ int main(int argc, char** argv) {
         {"dss_bank", dss_bank_fuzz_seeds()},
         {"dss_record", dss_record_fuzz_seeds()},
         {"exe_text", exe_text_fuzz_seeds()},
+        {"input_script", input_script_seeds()},
         {"interface_font", font_fuzz_seeds()},
         {"level", level_seeds()},
         {"palette", palette_fuzz_seeds()},
