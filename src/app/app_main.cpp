@@ -11,6 +11,7 @@
 #include "game/game_session.hpp"
 #include "game/level_entry.hpp"
 #include "platform/core.hpp"
+#include "platform/input_script.hpp"
 #include "platform/log.hpp"
 #include "platform/message_box.hpp"
 #include "platform/paths.hpp"
@@ -126,6 +127,13 @@ int app_main(int argc, char** argv) {
     std::ofstream diagnostics;
     if (diagnostics_requested()) {
         open_diagnostics_file(diagnostics);
+    }
+    // Whole-program tests drive the run through a script of input events.
+    if (!platform::arm_input_script_from_environment()) {
+        platform::log("%s", platform::get_error().c_str());
+        platform::quit();
+        close_diagnostics_file(diagnostics);
+        return 1;
     }
     // Outlive SDL: the session is destroyed after shutdown, the diagnostics file last.
     GameSession session;

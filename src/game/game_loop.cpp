@@ -51,8 +51,6 @@ struct HostLoop {
     FrameComposer composer;
     InputController input;
     AudioOutput audio;
-    std::uint64_t presented_frames = 0;
-    std::optional<std::uint64_t> exit_after_frames;
     std::optional<Recorder> recorder;
     std::uint64_t door_sounds_completed = 0;
     bool surge_trace = false;
@@ -119,8 +117,6 @@ void set_up(HostLoop& loop) {
     start_play(session, ms, ns);
     loop.input.set_control_scheme(loop.settings.classic_controls ? ControlScheme::Classic
                                                                  : ControlScheme::Modern);
-    const std::optional<std::string> exit_after = platform::getenv("KORVALEN_EXIT_AFTER_FRAMES");
-    loop.exit_after_frames = parse_exit_after_frames(exit_after ? exit_after->c_str() : nullptr);
     start_recording(loop, ms, ns);
     if (platform::shot_trace().enabled) {
         trace_renderer(loop);
@@ -201,18 +197,6 @@ void take_report(HostLoop& loop, const FrameInput& input, const FrameReport& rep
     }
 }
 
-// Test hook: with KORVALEN_EXIT_AFTER_FRAMES=N the window is asked to close after N presented
-// frames, so whole-program tests end a headless run the way a player closes the window.
-void request_close_after_test_frames(HostLoop& loop) {
-    ++loop.presented_frames;
-    if (loop.exit_after_frames && loop.presented_frames == *loop.exit_after_frames) {
-        platform::Event close;
-        close.type = platform::EventType::WindowCloseRequested;
-        close.window_id = loop.window.id();
-        platform::push_event(close);
-    }
-}
-
 bool draw(HostLoop& loop) {
     loop.composer.settings = view_settings(loop.settings);
     if (!draw_frame(loop.session, loop.composer, loop.renderer, frame_tint(loop.session))) {
@@ -253,7 +237,6 @@ bool run_frame(HostLoop& loop) {
     if (!draw(loop)) {
         return false;
     }
-    request_close_after_test_frames(loop);
     return true;
 }
 
@@ -285,19 +268,6 @@ ViewSettings view_settings(const UserSettings& settings) {
     view.selected_width = settings.selected_width;
     view.selected_height = settings.selected_height;
     return view;
-}
-
-std::optional<std::uint64_t> parse_exit_after_frames(const char* value) {
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    std::uint64_t frames = 0;
-    const char* end = value + std::strlen(value);
-    const auto [rest, error] = std::from_chars(value, end, frames);
-    if (error != std::errc() || rest != end || frames == 0) {
-        return std::nullopt;
-    }
-    return frames;
 }
 
 } // namespace korvalen

@@ -25,8 +25,4 @@ void run_game_loop(GameSession& session, platform::Window& window, platform::Ren
 // What the picture needs of the user's settings.
 ViewSettings view_settings(const UserSettings& settings);
 
-// Test hook: a positive count from KORVALEN_EXIT_AFTER_FRAMES (null when unset), after which
-// the loop asks its window to close.
-std::optional<std::uint64_t> parse_exit_after_frames(const char* value);
-
 } // namespace korvalen

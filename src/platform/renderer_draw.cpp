@@ -1,4 +1,5 @@
 #include "platform/debug_font.hpp"
+#include "platform/input_script_internal.hpp"
 #include "platform/renderer.hpp"
 #include "platform/renderer_impl.hpp"
 #include "platform/texture_impl.hpp"
@@ -282,6 +283,8 @@ bool Renderer::present() {
         return false;
     }
     SDL_RenderPresent(sdl);
+    SDL_Window* window = SDL_RenderGetWindow(sdl);
+    internal::after_present(window != nullptr ? SDL_GetWindowID(window) : 0);
     return true;
 }
 

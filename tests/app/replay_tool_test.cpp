@@ -1,5 +1,6 @@
 #include "app/replay_tool.hpp"
 #include "game/replay_format.hpp"
+#include "support/input_script.hpp"
 #include "support/installation.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
@@ -23,7 +24,7 @@ ProcessResult record(const fs::path& home, const fs::path& recording, int frames
                         {"XDG_DATA_HOME", (home / ".local" / "share").string()},
                         {"SDL_VIDEODRIVER", "dummy"},
                         {"SDL_AUDIODRIVER", "dummy"},
-                        {"KORVALEN_EXIT_AFTER_FRAMES", std::to_string(frames)},
+                        input_script(home, play_frames_script(frames)),
                         {"KORVALEN_RECORD", recording.string()}});
 }
 

@@ -1,4 +1,5 @@
 #include "formats/texture_bank.hpp"
+#include "support/input_script.hpp"
 #include "support/installation.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
@@ -36,7 +37,7 @@ ProcessResult run_game(const std::vector<std::string>& args, const fs::path& hom
     env["SDL_VIDEODRIVER"] = "dummy";
     env["SDL_AUDIODRIVER"] = "dummy";
     // A valid installation goes on into the game loop; end it after the first frame.
-    env["KORVALEN_EXIT_AFTER_FRAMES"] = "1";
+    env.insert(input_script(home, play_frames_script(1)));
     return run_process(program, args, env, working_directory.string());
 }
 
@@ -189,7 +190,7 @@ TEST(Startup, NothingBesideTheExecutableAsksForTheOriginalFiles) {
                                              {{"HOME", dir.path().string()},
                                               {"SDL_VIDEODRIVER", "dummy"},
                                               {"SDL_AUDIODRIVER", "dummy"},
-                                              {"KORVALEN_EXIT_AFTER_FRAMES", "1"}});
+                                              input_script(dir.path(), play_frames_script(1))});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_NE(
         result.err.find("Korvalen RE requires the original In Korvalen files.\nPlace GAME.LAB "
@@ -208,7 +209,7 @@ TEST(Startup, FindsTheInstallationInASubfolderOfTheExecutable) {
                                              {{"HOME", dir.path().string()},
                                               {"SDL_VIDEODRIVER", "dummy"},
                                               {"SDL_AUDIODRIVER", "dummy"},
-                                              {"KORVALEN_EXIT_AFTER_FRAMES", "1"}});
+                                              input_script(dir.path(), play_frames_script(1))});
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_NE(result.err.find("Original data search base: " + dir.path().string() + "/"),
               std::string::npos)

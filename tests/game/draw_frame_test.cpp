@@ -114,14 +114,5 @@ TEST(DrawFrame, TheScreenUpGivesTheLayers) {
     }
 }
 
-TEST(GameLoop, ExitAfterFramesHookReadsOnlyAPositiveCount) {
-    EXPECT_EQ(parse_exit_after_frames(nullptr), std::nullopt);
-    EXPECT_EQ(parse_exit_after_frames("3"), 3u);
-    EXPECT_EQ(parse_exit_after_frames("0"), std::nullopt);
-    EXPECT_EQ(parse_exit_after_frames(""), std::nullopt);
-    EXPECT_EQ(parse_exit_after_frames("3x"), std::nullopt);
-    EXPECT_EQ(parse_exit_after_frames("-1"), std::nullopt);
-}
-
 } // namespace
 } // namespace korvalen

@@ -1,3 +1,4 @@
+#include "support/input_script.hpp"
 #include "support/installation.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
@@ -31,7 +32,7 @@ ProcessResult play(const fs::path& home, int frames, std::map<std::string, std::
     env["XDG_DATA_HOME"] = (home / ".local" / "share").string();
     env["SDL_VIDEODRIVER"] = "dummy";
     env["SDL_AUDIODRIVER"] = "dummy";
-    env["KORVALEN_EXIT_AFTER_FRAMES"] = std::to_string(frames);
+    env.insert(input_script(home, play_frames_script(frames)));
     return run_process(korvalen_executable(), {(shared_installation() / "GAME.LAB").string()}, env);
 }
 
