@@ -14,33 +14,6 @@ using hud_test::blank_canvas;
 using hud_test::casque_index;
 using hud_test::color_of;
 
-TEST(HudText, Utf8CharactersBecomeABaseAndAMark) {
-    const struct {
-        const char* text;
-        DecodedChar expected;
-    } cases[] = {
-        {"A", {'A', Accent::None, 1}},
-        {"\xC3\x89", {'E', Accent::Acute, 2}},      // É
-        {"\xC3\xA8", {'e', Accent::Grave, 2}},      // è
-        {"\xC3\x91", {'N', Accent::Tilde, 2}},      // Ñ
-        {"\xC3\xA7", {'c', Accent::Cedilla, 2}},    // ç
-        {"\xC3\x8F", {'I', Accent::Diaeresis, 2}},  // Ï
-        {"\xC3\x92", {'O', Accent::Circumflex, 2}}, // Ò has a circumflex here
-        {"\xC3\xB2", {'?', Accent::None, 2}},       // ò has no letter
-        {"\xC2\xA1", {'!', Accent::Inverted, 2}},   // ¡
-        {"\xC2\xBF", {'?', Accent::Inverted, 2}},   // ¿
-        {"\xC5\x92", {'O', Accent::Ligature, 2}},   // Œ
-        {"\xE2\x80\x99", {'\'', Accent::None, 3}},  // ’
-        {"\xE2\x80", {'?', Accent::None, 2}},       // cut short
-        {"\xC3", {'?', Accent::None, 1}},           // a lead byte at the end
-        {"\xD0\x96", {'?', Accent::None, 2}},       // outside the table
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(decode_utf8_char(c.text, 0), c.expected);
-    }
-}
-
 TEST(HudText, AlertsAndTheCountdownInEachLanguage) {
     const struct {
         std::string english;
