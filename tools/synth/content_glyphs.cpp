@@ -65,6 +65,36 @@ SprImage glyph_image(std::uint8_t code, int height, int top, std::uint8_t color)
     return c.image();
 }
 
+SprImage soft_glyph_image(std::uint8_t code, int height, int top, std::uint8_t color,
+                          std::uint8_t edge) {
+    SprImage image = glyph_image(code, height, top, color);
+    const std::vector<std::uint8_t> lit = image.pixels;
+    const auto at = [&](int x, int y) -> std::size_t {
+        return static_cast<std::size_t>(y * image.width + x);
+    };
+    const auto soften = [&](std::size_t i) {
+        if (lit[i] == 0) {
+            image.pixels[i] = edge;
+        }
+    };
+    for (int y = 0; y + 1 < image.height; ++y) {
+        for (int x = 0; x + 1 < image.width; ++x) {
+            const bool a = lit[at(x, y)] != 0;
+            const bool b = lit[at(x + 1, y)] != 0;
+            const bool c = lit[at(x, y + 1)] != 0;
+            const bool d = lit[at(x + 1, y + 1)] != 0;
+            if (a && d && !b && !c) {
+                soften(at(x + 1, y));
+                soften(at(x, y + 1));
+            } else if (b && c && !a && !d) {
+                soften(at(x, y));
+                soften(at(x + 1, y + 1));
+            }
+        }
+    }
+    return image;
+}
+
 std::vector<SprImage> glyph_bank(const std::vector<std::uint8_t>& codes, int height, int top,
                                  std::uint8_t color) {
     std::vector<SprImage> images;

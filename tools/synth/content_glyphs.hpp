@@ -17,6 +17,11 @@ std::vector<std::uint8_t> cinematic_glyph_codes();
 // `color`; accented code page 437 letters get their mark above.
 SprImage glyph_image(std::uint8_t code, int height, int top, std::uint8_t color);
 
+// The same glyph with its diagonal steps softened: the two empty pixels of every 2 x 2 block
+// whose only lit pixels touch corner to corner take `edge`.
+SprImage soft_glyph_image(std::uint8_t code, int height, int top, std::uint8_t color,
+                          std::uint8_t edge);
+
 // A bank of glyphs for the given codes.
 std::vector<SprImage> glyph_bank(const std::vector<std::uint8_t>& codes, int height, int top,
                                  std::uint8_t color);

@@ -128,8 +128,10 @@ std::vector<SprImage> casque_images() {
         codes.push_back(static_cast<std::uint8_t>(c));
     }
     codes.push_back('-'); // byte 255 shows as a dash
-    for (SprImage& g : glyph_bank(codes, 10, 1, pal::shade(pal::green, 28))) {
-        images.push_back(std::move(g));
+    // The menu draws index 104 half-transparent: it softens the steps of the diagonals.
+    constexpr std::uint8_t soft_edge = 104;
+    for (const std::uint8_t code : codes) {
+        images.push_back(soft_glyph_image(code, 10, 1, pal::shade(pal::green, 28), soft_edge));
     }
     return images;
 }

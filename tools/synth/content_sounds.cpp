@@ -217,15 +217,15 @@ std::vector<Effect> effects() {
          {{0, 0.09, Wave::Saw, 260, 210, 0.8, 0.01, 0.5, 0, 1},
           {0.1, 0.14, Wave::Saw, 230, 140, 0.8, 0.01, 1.5, 8, 1},
           {0, 0.24, Wave::Noise, 0, 0, 0.25, 0.01, 1.5, 0, 0.4}}},
-        // 11: an interface blips open; 12: a confirming double tone.
+        // 11: an interface blips open; 12: a switch clicks, pressed then released.
         {"PANEL",
          44,
          {tone(0, 0.04, Wave::Sine, 1000, 1000, 0.8, 0.3),
           tone(0.045, 0.05, Wave::Sine, 1500, 1500, 0.8, 1)}},
-        {"CONFIRM",
-         44,
-         {tone(0, 0.06, Wave::Square, 1250, 1250, 0.6, 0.2),
-          tone(0.07, 0.09, Wave::Square, 1666, 1666, 0.6, 0.8)}},
+        {"CLICK",
+         56,
+         {crack(0.004, 0.01, 0.9), tone(0.004, 0.025, Wave::Sine, 1800, 900, 0.8, 2.5),
+          crack(0.02, 0.008, 0.6)}},
         {"SPARE13", 30, {spare(800)}},
         // 14: the alarm, written on its own below.
         {"ALARM", 40, {}},
@@ -273,8 +273,11 @@ std::vector<Effect> effects() {
           {0, 0.7, Wave::Saw, 70, 85, 0.25, 0.08, 0.2, 3, 1},
           crack(0.66, 0.08, 0.2),
           tone(0.66, 0.08, Wave::Sine, 110, 50, 0.7, 1.5)}},
-        // 28: a key press beeps short and high; 29: the countdown beeps long and flat.
-        {"KEY", 40, {tone(0, 0.04, Wave::Square, 1250, 1250, 0.7, 0.3)}},
+        // 28: a page turns, a papery swish that flutters and lands with a soft flap;
+        // 29: the countdown beeps long and flat.
+        {"PAGE",
+         56,
+         {{0, 0.16, Wave::Noise, 0, 0, 0.9, 0.06, 1.4, 32, 0.55}, crack(0.13, 0.04, 0.25)}},
         {"COUNT", 50, {{0, 0.15, Wave::Sine, 1000, 1000, 0.9, 0.002, 0.1, 0, 1}}},
     };
 }
