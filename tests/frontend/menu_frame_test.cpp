@@ -1,0 +1,130 @@
+#include "frontend/menu_fixture.hpp"
+#include "frontend/menu_frame.hpp"
+#include "render/png_writer.hpp"
+#include "text/localization.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+
+namespace korvalen {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Golden menu frames, kept as a hash of the pixels read back from the renderer. After an
+// intended change of the picture, run with KORVALEN_UPDATE_GOLDEN=1: the hash is rewritten and
+// the frame saved beside it as a PNG to look at before committing.
+const fs::path golden_folder = fs::path(KORVALEN_SOURCE_DIR) / "tests/frontend/golden";
+
+bool updating() {
+    const char* value = std::getenv("KORVALEN_UPDATE_GOLDEN");
+    return value != nullptr && std::string(value) == "1";
+}
+
+std::string frame_hash(const platform::RgbaImage& image) {
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a over the pixel bytes
+    for (const std::uint32_t pixel : image.pixels) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            hash = (hash ^ ((pixel >> shift) & 0xFF)) * 1099511628211ull;
+        }
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%dx%d %016llx", image.width, image.height,
+                  static_cast<unsigned long long>(hash));
+    return text;
+}
+
+void expect_golden(const std::string& name, const platform::RgbaImage& image) {
+    const std::string hash = frame_hash(image);
+    const fs::path path = golden_folder / (name + ".hash");
+    if (updating()) {
+        fs::create_directories(golden_folder);
+        std::ofstream(path) << hash << '\n';
+        write_png(golden_folder / (name + ".png"), image.width, image.height, image.pixels);
+        return;
+    }
+    ASSERT_TRUE(fs::exists(path)) << path << " is missing; run with KORVALEN_UPDATE_GOLDEN=1";
+    std::string stored;
+    std::getline(std::ifstream(path) >> std::ws, stored);
+    if (stored != hash) {
+        const fs::path actual = fs::path(KORVALEN_BINARY_DIR) / "golden-actual" / (name + ".png");
+        fs::create_directories(actual.parent_path());
+        write_png(actual, image.width, image.height, image.pixels);
+        ADD_FAILURE() << name << " differs from its golden frame (" << hash << "); see " << actual;
+    }
+}
+
+constexpr std::uint32_t seed = 0x4B4F5256;
+
+class MenuFrame : public menu_test::MenuWindow {
+protected:
+    void SetUp() override {
+        MenuWindow::SetUp();
+        ASSERT_TRUE(renderer.set_logical_presentation(
+            640, 400, platform::LogicalPresentationMode::Letterbox));
+        ASSERT_TRUE(renderer.set_draw_blend_mode(platform::BlendMode::Blend));
+        font = MenuFont::load(renderer, data_folder());
+    }
+
+    platform::RgbaImage draw(const MenuModel& model, double time, double since_change,
+                             bool with_font = true) {
+        MenuFrameState state = menu_frame_seeds(seed);
+        state.time = time;
+        state.since_change = since_change;
+        EXPECT_TRUE(draw_menu_frame(renderer, with_font ? &*font : nullptr, model, state))
+            << platform::get_error();
+        return read_back();
+    }
+
+    std::optional<MenuFont> font;
+};
+
+// The title, the rows, the bands and scan lines, with noise lines over them; in the second
+// frame a slice of the title is torn sideways as well.
+TEST_F(MenuFrame, MainPagesMatchTheirGoldenFrames) {
+    ASSERT_FALSE(menu_glitch_lines(seed, 0.5).empty());
+    ASSERT_TRUE(menu_title_slices(menu_frame_seeds(seed).title_seed, 0.5).empty());
+    expect_golden("menu_start", draw(MenuModel{}, 0.5, 0.5));
+
+    ASSERT_FALSE(menu_glitch_lines(seed, 2.35).empty());
+    ASSERT_FALSE(menu_title_slices(menu_frame_seeds(seed).title_seed, 2.35).empty());
+    MenuModel paused;
+    paused.paused = true;
+    paused.cursor = 2;
+    expect_golden("menu_paused", draw(paused, 2.35, 0.05));
+}
+
+TEST_F(MenuFrame, OtherPagesAndLanguagesMatchTheirGoldenFrames) {
+    MenuModel options;
+    options.page = MenuPage::Options;
+    options.settings.language = language_spanish;
+    expect_golden("menu_options_spanish", draw(options, 1.0, 2.0));
+
+    MenuModel french;
+    french.paused = true;
+    french.cursor = 4;
+    french.settings.language = language_french;
+    expect_golden("menu_paused_french_debug_font", draw(french, 2.35, 1.0, false));
+}
+
+TEST(MenuSelection, BarFlashesAtAChangeThenBreathes) {
+    EXPECT_EQ(selection_bar_alpha(0.0), 255);
+    int lowest = 255;
+    int highest = 0;
+    for (int step = 100; step < 400; ++step) {
+        const int alpha = selection_bar_alpha(step / 100.0);
+        lowest = std::min(lowest, alpha);
+        highest = std::max(highest, alpha);
+    }
+    EXPECT_LT(lowest, 130);
+    EXPECT_GT(highest, 170);
+    EXPECT_LT(highest, 230);
+}
+
+} // namespace
+} // namespace korvalen

@@ -1,0 +1,194 @@
+#include "frontend/menu_fixture.hpp"
+#include "frontend/menu_frame.hpp"
+#include "frontend/port_menu.hpp"
+#include "support/temp_dir.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace korvalen {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::EventType;
+using platform::Scancode;
+
+class PortMenu : public menu_test::MenuWindow {
+protected:
+    MenuResult run(const std::vector<platform::Event>& events, bool paused,
+                   const fs::path& data = data_folder(), const PortMenuOptions& options = {}) {
+        drain();
+        for (const platform::Event& e : events) {
+            platform::push_event(e);
+        }
+        UserSettings settings;
+        const MenuResult result =
+            run_port_menu(window, renderer, data, paused, settings, {}, nullptr, options).result;
+        drain();
+        return result;
+    }
+
+    platform::Event focus() const { return event(EventType::WindowFocusGained); }
+};
+
+TEST_F(PortMenu, WithoutWindowOrRendererItFailsAtOnce) {
+    UserSettings settings;
+    platform::Window no_window;
+    platform::Renderer no_renderer;
+    EXPECT_EQ(
+        run_port_menu(no_window, renderer, data_folder(), false, settings, {}, nullptr).result,
+        MenuResult::Failure);
+    EXPECT_EQ(
+        run_port_menu(window, no_renderer, data_folder(), false, settings, {}, nullptr).result,
+        MenuResult::Failure);
+}
+
+TEST_F(PortMenu, InputDecidesTheResult) {
+    const float row_x = 320.0f;
+    const float exit_row_y = 293.0f + 17.0f; // the fourth row at start-up
+    platform::Event other_close = event(EventType::WindowCloseRequested);
+    other_close.window_id = window.id() + 100;
+    struct Case {
+        const char* name;
+        bool paused;
+        std::vector<platform::Event> events;
+        MenuResult result;
+    };
+    const std::vector<Case> cases = {
+        {"escape at start-up does nothing",
+         false,
+         {focus(), key(Scancode::Escape), event(EventType::Quit)},
+         MenuResult::Exit},
+        {"escape in the game goes back to it",
+         true,
+         {focus(), key(Scancode::Escape)},
+         MenuResult::BackToGame},
+        {"return chooses the first row",
+         false,
+         {focus(), key(Scancode::Return)},
+         MenuResult::NewGame},
+        {"a repeated return is ignored",
+         false,
+         {focus(), key(Scancode::Return, true), event(EventType::Quit)},
+         MenuResult::Exit},
+        {"keys without focus are ignored",
+         false,
+         {event(EventType::WindowFocusLost), key(Scancode::Return), event(EventType::Quit)},
+         MenuResult::Exit},
+        {"up wraps to exit",
+         false,
+         {focus(), key(Scancode::Up), key(Scancode::E)},
+         MenuResult::Exit},
+        {"through the options and back",
+         true,
+         {focus(), key(Scancode::S), key(Scancode::S), key(Scancode::S), key(Scancode::Space),
+          key(Scancode::Backspace), key(Scancode::Return)},
+         MenuResult::BackToGame},
+        {"closing the window",
+         false,
+         {focus(), event(EventType::WindowCloseRequested)},
+         MenuResult::Exit},
+        {"another window's close is not ours",
+         false,
+         {focus(), other_close, key(Scancode::Return)},
+         MenuResult::NewGame},
+        {"hover then click on exit",
+         false,
+         {focus(), mouse_motion(row_x, exit_row_y), click(row_x, exit_row_y)},
+         MenuResult::Exit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run(c.events, c.paused), c.result);
+    }
+}
+
+TEST_F(PortMenu, WithoutTheHelmetBankTheDebugFontStandsIn) {
+    testing_support::TempDir dir;
+    testing_support::copy_installation(testing_support::shared_installation(), dir.path());
+    const fs::path data = dir.path() / "DATA";
+    fs::remove(data / "CASQUE.SPR");
+    EXPECT_EQ(run({focus(), key(Scancode::Down), key(Scancode::Return), key(Scancode::Escape),
+                   key(Scancode::Return)},
+                  false, data),
+              MenuResult::NewGame);
+    const std::string line = "Port menu font fallback: Cannot read SPR or invalid size: " +
+                             (data / "CASQUE.SPR").string();
+    const std::vector<std::string> lines = logged();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end());
+}
+
+TEST_F(PortMenu, WithTheHelmetBankThereIsNoFallback) {
+    EXPECT_EQ(run({focus(), key(Scancode::Return)}, false), MenuResult::NewGame);
+    for (const std::string& line : logged()) {
+        EXPECT_EQ(line.find("fallback"), std::string::npos) << line;
+    }
+}
+
+TEST_F(PortMenu, RendererStateIsRestored) {
+    ASSERT_TRUE(
+        renderer.set_logical_presentation(320, 200, platform::LogicalPresentationMode::Stretch));
+    ASSERT_TRUE(renderer.set_scale(2.0f, 3.0f));
+    ASSERT_TRUE(renderer.set_draw_blend_mode(platform::BlendMode::None));
+    ASSERT_TRUE(renderer.set_draw_color(1, 2, 3, 4));
+    EXPECT_EQ(run({focus(), key(Scancode::Escape)}, true), MenuResult::BackToGame);
+    EXPECT_EQ(
+        renderer.logical_presentation(),
+        (platform::LogicalPresentation{320, 200, platform::LogicalPresentationMode::Stretch}));
+    EXPECT_EQ(renderer.scale(), (platform::FPoint{2.0f, 3.0f}));
+    EXPECT_EQ(renderer.draw_blend_mode(), platform::BlendMode::None);
+    EXPECT_EQ(renderer.draw_color(), (platform::Color{1, 2, 3, 4}));
+}
+
+// A clock that moves 100 ms a reading and, at its fourth reading (the third frame), asks the menu
+// to close: the last frame presented is the third.
+PortMenuOptions three_frames(std::uint32_t seed) {
+    PortMenuOptions options;
+    options.noise_seed = seed;
+    options.clock_ns = [readings = std::uint64_t{0}]() mutable {
+        if (++readings == 4) {
+            platform::Event quit;
+            quit.type = EventType::Quit;
+            platform::push_event(quit);
+        }
+        return readings * 100'000'000;
+    };
+    return options;
+}
+
+// Frames drawn directly for a state, to hold a run's last frame against.
+class PortMenuFrames : public PortMenu {
+protected:
+    std::vector<std::uint32_t> frame_at(double time, std::uint32_t seed) {
+        MenuFont font = MenuFont::load(renderer, data_folder());
+        MenuFrameState state = menu_frame_seeds(seed);
+        state.time = time;
+        state.since_change = time;
+        EXPECT_TRUE(renderer.set_logical_presentation(
+            640, 400, platform::LogicalPresentationMode::Letterbox));
+        EXPECT_TRUE(renderer.set_draw_blend_mode(platform::BlendMode::Blend));
+        EXPECT_TRUE(draw_menu_frame(renderer, &font, MenuModel{}, state));
+        return read_back().pixels;
+    }
+};
+
+TEST_F(PortMenuFrames, SeedAndClockReproduceTheFrame) {
+    // Three frames, each advancing by the longest step of 60 ms.
+    ASSERT_EQ(run({focus()}, false, data_folder(), three_frames(0x1234)), MenuResult::Exit);
+    const std::vector<std::uint32_t> shown = read_back().pixels;
+    EXPECT_TRUE(shown == frame_at(0.18, 0x1234));
+}
+
+TEST_F(PortMenuFrames, AnimationStopsWithoutFocus) {
+    ASSERT_EQ(run({event(EventType::WindowFocusLost)}, false, data_folder(), three_frames(77)),
+              MenuResult::Exit);
+    const std::vector<std::uint32_t> shown = read_back().pixels;
+    EXPECT_TRUE(shown == frame_at(0.0, 77));
+    EXPECT_FALSE(shown == frame_at(0.18, 77));
+}
+
+} // namespace
+} // namespace korvalen
