@@ -2,6 +2,7 @@
 
 #include "platform/sdl_internal.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -26,6 +27,7 @@ struct AudioStreamState {
     std::vector<std::uint8_t> queue;
     std::size_t head = 0;
     AudioGetCallback callback;
+    bool paused = true;
 
     bool alive() const { return device != 0 && generation == internal::audio_generation(); }
     int queued_bytes() const { return static_cast<int>(queue.size() - head); }
@@ -59,21 +61,27 @@ SDL_AudioFormat to_sdl(AudioFormat format) {
     return format == AudioFormat::F32 ? AUDIO_F32SYS : AUDIO_S16SYS;
 }
 
-void apply_gain(float gain, Uint8* out, int bytes) {
-    if (gain == 1.0f) {
-        return;
-    }
-    const auto count = static_cast<std::size_t>(bytes) / sizeof(float);
-    for (std::size_t i = 0; i < count; ++i) {
-        float sample = 0.0f;
-        std::memcpy(&sample, out + i * sizeof(float), sizeof sample);
-        sample *= gain;
-        std::memcpy(out + i * sizeof(float), &sample, sizeof sample);
-    }
+// The one playback device every stream plays on: some drivers (the dummy one among them) open
+// only one device, and callers expect any number of streams at once. The device is opened with
+// the first stream of an audio session and closed with the last; `streams` and `scratch` are
+// guarded by its lock.
+struct SharedDevice {
+    SDL_AudioDeviceID id = 0;
+    std::uint64_t generation = 0;
+    SDL_AudioSpec spec{};
+    std::vector<AudioStreamState*> streams;
+    std::vector<Uint8> scratch;
+
+    bool open() const { return id != 0 && generation == internal::audio_generation(); }
+};
+
+SharedDevice& shared_device() {
+    static SharedDevice device;
+    return device;
 }
 
-void device_callback(void* userdata, Uint8* out, int length) {
-    auto& state = *static_cast<AudioStreamState*>(userdata);
+// One stream's converted output, `length` bytes into `out`; silence where it runs short.
+void fill_from_stream(AudioStreamState& state, Uint8* out, int length) {
     int filled = 0;
     for (int round = 0; round < max_feed_rounds && filled < length; ++round) {
         const int got = SDL_AudioStreamGet(state.converter, out + filled, length - filled);
@@ -88,7 +96,72 @@ void device_callback(void* userdata, Uint8* out, int length) {
     if (filled < length) {
         std::memset(out + filled, 0, static_cast<std::size_t>(length - filled));
     }
-    apply_gain(state.gain.load(), out, filled);
+}
+
+// Adds `length` bytes of float samples from `from`, scaled by `gain`, onto `to`.
+void add_scaled(const Uint8* from, float gain, Uint8* to, int length) {
+    const auto count = static_cast<std::size_t>(length) / sizeof(float);
+    for (std::size_t i = 0; i < count; ++i) {
+        float sample = 0.0f;
+        float sum = 0.0f;
+        std::memcpy(&sample, from + i * sizeof(float), sizeof sample);
+        std::memcpy(&sum, to + i * sizeof(float), sizeof sum);
+        sum += sample * gain;
+        std::memcpy(to + i * sizeof(float), &sum, sizeof sum);
+    }
+}
+
+void device_callback(void* userdata, Uint8* out, int length) {
+    auto& device = *static_cast<SharedDevice*>(userdata);
+    std::memset(out, 0, static_cast<std::size_t>(length));
+    const int chunk = std::min(length, static_cast<int>(device.scratch.size()));
+    for (AudioStreamState* state : device.streams) {
+        if (state->paused) {
+            continue;
+        }
+        for (int done = 0; done < length; done += chunk) {
+            const int part = std::min(chunk, length - done);
+            fill_from_stream(*state, device.scratch.data(), part);
+            add_scaled(device.scratch.data(), state->gain.load(), out + done, part);
+        }
+    }
+}
+
+// Opens the shared device when this audio session has none yet.
+bool ensure_shared_device() {
+    SharedDevice& device = shared_device();
+    if (device.open()) {
+        return true;
+    }
+    device = SharedDevice{};
+    SDL_AudioSpec wanted;
+    SDL_zero(wanted);
+    wanted.freq = device_freq_wanted;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = device_channels_wanted;
+    wanted.samples = device_samples_wanted;
+    wanted.callback = device_callback;
+    wanted.userdata = &device;
+    // The format stays float so that gain and mixing are plain arithmetic; SDL2 converts after us.
+    const SDL_AudioDeviceID id =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, &device.spec,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE |
+                                SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (id == 0) {
+        return false;
+    }
+    device.scratch.assign(std::max<std::size_t>(device.spec.size, sizeof(float)), 0);
+    device.id = id;
+    device.generation = internal::audio_generation();
+    return true;
+}
+
+// Runs the device while at least one of its streams plays. Called with the device locked.
+void update_device_pause(const SharedDevice& device) {
+    const bool any_playing =
+        std::any_of(device.streams.begin(), device.streams.end(),
+                    [](const AudioStreamState* state) { return !state->paused; });
+    SDL_PauseAudioDevice(device.id, any_playing ? 0 : 1);
 }
 
 bool valid_spec(const AudioSpec& spec) {
@@ -153,38 +226,31 @@ AudioStream AudioStream::open_default_playback(const AudioSpec& source, AudioGet
         internal::fail("Invalid audio source spec");
         return AudioStream();
     }
-    auto state = std::make_unique<AudioStreamState>();
-    SDL_AudioSpec wanted;
-    SDL_zero(wanted);
-    wanted.freq = device_freq_wanted;
-    wanted.format = AUDIO_F32SYS;
-    wanted.channels = device_channels_wanted;
-    wanted.samples = device_samples_wanted;
-    wanted.callback = device_callback;
-    wanted.userdata = state.get();
-    SDL_AudioSpec obtained;
-    // The format stays float so that the gain is a plain multiplication; SDL2 converts after us.
-    const SDL_AudioDeviceID device =
-        SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE |
-                                SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (device == 0) {
+    if (!ensure_shared_device()) {
         return AudioStream();
     }
+    SharedDevice& device = shared_device();
+    auto state = std::make_unique<AudioStreamState>();
     state->converter =
         SDL_NewAudioStream(to_sdl(source.format), static_cast<Uint8>(source.channels), source.freq,
-                           AUDIO_F32SYS, obtained.channels, obtained.freq);
+                           AUDIO_F32SYS, device.spec.channels, device.spec.freq);
     if (state->converter == nullptr) {
-        SDL_CloseAudioDevice(device);
+        if (device.streams.empty()) {
+            SDL_CloseAudioDevice(device.id);
+            device = SharedDevice{};
+        }
         return AudioStream();
     }
-    state->device = device;
+    state->device = device.id;
     state->source = source;
     state->source_frame_bytes = bytes_per_sample(source.format) * source.channels;
-    state->device_frame_bytes = static_cast<int>(sizeof(float)) * obtained.channels;
-    state->device_freq = obtained.freq;
-    state->generation = internal::audio_generation();
+    state->device_frame_bytes = static_cast<int>(sizeof(float)) * device.spec.channels;
+    state->device_freq = device.spec.freq;
+    state->generation = device.generation;
     state->callback = std::move(callback);
+    SDL_LockAudioDevice(device.id);
+    device.streams.push_back(state.get());
+    SDL_UnlockAudioDevice(device.id);
     return AudioStream(std::move(state));
 }
 
@@ -196,9 +262,21 @@ AudioStream::~AudioStream() {
     if (!state_) {
         return;
     }
-    // Closing waits for the audio thread, so the callback cannot run on a freed state.
+    // Leaving the list under the lock means the callback cannot run on a freed state; the last
+    // stream closes the device, which waits for the audio thread.
     if (state_->alive()) {
-        SDL_CloseAudioDevice(state_->device);
+        SharedDevice& device = shared_device();
+        SDL_LockAudioDevice(device.id);
+        std::erase(device.streams, state_.get());
+        const bool last = device.streams.empty();
+        if (!last) {
+            update_device_pause(device);
+        }
+        SDL_UnlockAudioDevice(device.id);
+        if (last) {
+            SDL_CloseAudioDevice(device.id);
+            device = SharedDevice{};
+        }
     }
     SDL_FreeAudioStream(state_->converter);
 }
@@ -292,24 +370,31 @@ void AudioStream::unlock() {
 }
 
 bool AudioStream::pause_device() {
-    if (!state_ || !state_->alive()) {
-        return internal::fail("Invalid audio stream");
-    }
-    SDL_PauseAudioDevice(state_->device, 1);
-    return true;
+    return set_paused(true);
 }
 
 bool AudioStream::resume_device() {
-    if (!state_ || !state_->alive()) {
-        return internal::fail("Invalid audio stream");
+    return set_paused(false);
+}
+
+bool AudioStream::set_paused(bool paused) {
+    if (!lock()) {
+        return false;
     }
-    SDL_PauseAudioDevice(state_->device, 0);
+    state_->paused = paused;
+    update_device_pause(shared_device());
+    unlock();
     return true;
 }
 
 bool AudioStream::device_paused() const {
-    return state_ && state_->alive() &&
-           SDL_GetAudioDeviceStatus(state_->device) == SDL_AUDIO_PAUSED;
+    if (!state_ || !state_->alive()) {
+        return false;
+    }
+    SDL_LockAudioDevice(state_->device);
+    const bool paused = state_->paused;
+    SDL_UnlockAudioDevice(state_->device);
+    return paused;
 }
 
 } // namespace korvalen::platform

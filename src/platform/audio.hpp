@@ -38,8 +38,10 @@ using AudioGetCallback =
 
 // Source data converted for the default playback device, fed by pushed data or a get-callback.
 // The device starts paused: resume_device() starts the sound. The audio subsystem must be up.
-// Differs from SDL2: the stream is bound to its own device, and has a gain.
-// Differs from SDL2: lock() is the device lock; the get-callback runs while it is held.
+// Differs from SDL2: streams have a gain, and any number of them play at once, mixed on one
+//   shared device (some drivers open only one); pausing a stream pauses only that stream.
+// Differs from SDL2: lock() is the shared device's lock; every get-callback runs while it is held,
+//   so holding one stream's lock holds up all of them.
 class AudioStream {
 public:
     // An empty handle on failure (see get_error()).
@@ -81,6 +83,7 @@ public:
 
 private:
     explicit AudioStream(std::unique_ptr<AudioStreamState> state);
+    bool set_paused(bool paused);
     std::unique_ptr<AudioStreamState> state_;
 };
 
