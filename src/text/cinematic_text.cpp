@@ -29,6 +29,17 @@ void put_pixel(std::span<std::uint8_t> canvas, const Clip& clip, long long x, lo
     }
 }
 
+// Copies the opaque pixels of one glyph row onto a canvas row; `step` -1 reads it backwards.
+// Written without a branch per pixel: glyph pixels are too irregular to predict.
+void copy_row(const std::uint8_t* source, int step, std::uint8_t* target, long long count,
+              std::uint8_t color_override) {
+    for (long long i = 0; i < count; ++i, source += step) {
+        const std::uint8_t value = *source;
+        const std::uint8_t ink = color_override != 0 ? color_override : value;
+        target[i] = value != 0 ? ink : target[i];
+    }
+}
+
 void draw_glyph(std::span<std::uint8_t> canvas, const Clip& clip, const SprImage& glyph,
                 long long x, long long y, bool turned, std::uint8_t color_override) {
     const long long width = glyph.width;
@@ -37,17 +48,21 @@ void draw_glyph(std::span<std::uint8_t> canvas, const Clip& clip, const SprImage
     const long long end_column = std::min(width, clip.right - x);
     const long long first_row = std::max(0LL, -y);
     const long long end_row = std::min(height, text_canvas_height - y);
+    if (first_column >= end_column) {
+        return;
+    }
     for (long long row = first_row; row < end_row; ++row) {
-        const long long source_row = turned ? height - 1 - row : row;
-        const std::uint8_t* source = glyph.pixels.data() + source_row * width;
-        const long long target = (y + row) * text_canvas_width + x; // plus a visible column
-        for (long long column = first_column; column < end_column; ++column) {
-            const std::uint8_t value = source[turned ? width - 1 - column : column];
-            if (value != 0) {
-                canvas[static_cast<std::size_t>(target + column)] =
-                    color_override != 0 ? color_override : value;
-            }
+        const std::uint8_t* source = glyph.pixels.data();
+        if (turned) {
+            // Half a turn: the last row first, each row read from its end.
+            source += (height - row) * width - 1 - first_column;
+        } else {
+            source += row * width + first_column;
         }
+        std::uint8_t* target =
+            canvas.data() +
+            static_cast<std::size_t>((y + row) * text_canvas_width + x + first_column);
+        copy_row(source, turned ? -1 : 1, target, end_column - first_column, color_override);
     }
 }
 
@@ -98,7 +113,7 @@ struct PlacedChar {
     const SprImage* glyph = nullptr;
 };
 
-void draw_placed(std::span<std::uint8_t> canvas, std::span<const SprImage> font, const Clip& clip,
+void draw_placed(std::span<std::uint8_t> canvas, const FontGlyphs& glyphs, const Clip& clip,
                  const PlacedChar& placed, std::uint8_t color_override) {
     if (placed.glyph == nullptr) {
         return;
@@ -108,7 +123,7 @@ void draw_placed(std::span<std::uint8_t> canvas, std::span<const SprImage> font,
     draw_glyph(canvas, clip, glyph, placed.x, placed.top, accent == Accent::Inverted,
                color_override);
     if (accent == Accent::Ligature) {
-        if (const SprImage* second = font_glyph(font, ligature_second(placed.c.base))) {
+        if (const SprImage* second = glyphs.glyph(ligature_second(placed.c.base))) {
             draw_glyph(canvas, clip, *second, placed.x + glyph.width, placed.top, false,
                        color_override);
         }
@@ -130,24 +145,24 @@ struct Word {
     long long width = 0;
 };
 
-Word measure_word(std::span<const SprImage> font, std::string_view text, std::size_t start,
+Word measure_word(const FontGlyphs& glyphs, std::string_view text, std::size_t start,
                   bool slash_breaks) {
     Word word{start, 0};
     while (word.end < text.size() &&
            !ends_word(static_cast<std::uint8_t>(text[word.end]), slash_breaks)) {
         const DecodedChar c = decode_utf8_char(text, word.end);
-        word.width += decoded_width(font, c);
+        word.width += glyphs.width(c);
         word.end += c.length;
     }
     return word;
 }
 
-// Wraps the text into the box and hands each character to `place` in reading order. Returns
-// false, having placed possibly some characters, when a word or the last line does not fit; the
-// caller measures first and draws second, so nothing is drawn for a text that does not fit.
+// Wraps the text into the box and hands each character to `place` in reading order, until
+// `place` returns false. Returns false when a word or the last line does not fit (or `place`
+// stopped it); callers lay a text out once to count and once to draw, so nothing is drawn for a
+// text that does not fit.
 template <typename Place>
-bool lay_out(std::span<const SprImage> font, std::string_view text, const TextBox& box,
-             Place&& place) {
+bool lay_out(const FontGlyphs& glyphs, std::string_view text, const TextBox& box, Place&& place) {
     const long long left = box.left;
     const long long box_width = static_cast<long long>(box.right) - left;
     long long pen = left;
@@ -168,7 +183,7 @@ bool lay_out(std::span<const SprImage> font, std::string_view text, const TextBo
             ++at;
             continue;
         }
-        const Word word = measure_word(font, text, at, box.slash_breaks);
+        const Word word = measure_word(glyphs, text, at, box.slash_breaks);
         if (word.width > box_width) {
             return false;
         }
@@ -178,8 +193,10 @@ bool lay_out(std::span<const SprImage> font, std::string_view text, const TextBo
         }
         while (at < word.end) {
             const DecodedChar c = decode_utf8_char(text, at);
-            place(PlacedChar{c, pen, top, font_glyph(font, c.base)});
-            pen += decoded_width(font, c);
+            if (!place(PlacedChar{c, pen, top, glyphs.glyph(c.base)})) {
+                return false;
+            }
+            pen += glyphs.width(c);
             at += c.length;
         }
     }
@@ -212,14 +229,15 @@ int draw_code_page_line(std::span<std::uint8_t> canvas, std::span<const SprImage
     if (canvas.size() != text_canvas_size) {
         return start;
     }
+    const FontGlyphs glyphs(font);
     const Clip screen;
     const std::size_t shown = std::min(bytes.size(), reveal_limit);
     for (std::size_t i = 0; i < shown; ++i) {
         const auto byte = static_cast<std::uint8_t>(bytes[i]);
-        if (const SprImage* glyph = font_glyph(font, byte)) {
+        if (const SprImage* glyph = glyphs.glyph(byte)) {
             draw_glyph(canvas, screen, *glyph, x, y, false, 0);
         }
-        x += code_page_advance(font, byte);
+        x += glyphs.advance(byte);
     }
     return start;
 }
@@ -230,19 +248,24 @@ bool layout_and_draw_text(std::span<std::uint8_t> canvas, std::span<const SprIma
     if (canvas.size() != text_canvas_size || reveal.total == 0) {
         return false;
     }
+    const FontGlyphs glyphs(font);
     std::size_t placed = 0;
-    if (!lay_out(font, text, box, [&placed](const PlacedChar&) { ++placed; })) {
+    const bool fits = lay_out(glyphs, text, box, [&placed](const PlacedChar&) {
+        ++placed;
+        return true;
+    });
+    if (!fits) {
         return false;
     }
     const std::size_t shown = revealed_chars(placed, reveal);
     const Clip clip = Clip::of_box(box.left, box.right);
     std::size_t drawn = 0;
-    lay_out(font, text, box, [&](const PlacedChar& c) {
-        if (drawn < shown) {
-            draw_placed(canvas, font, clip, c, color_override);
-            ++drawn;
-        }
-    });
+    if (shown > 0) {
+        lay_out(glyphs, text, box, [&](const PlacedChar& c) {
+            draw_placed(canvas, glyphs, clip, c, color_override);
+            return ++drawn < shown;
+        });
+    }
     return true;
 }
 

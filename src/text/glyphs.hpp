@@ -3,6 +3,7 @@
 #include "formats/spr.hpp"
 #include "text/utf8.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -28,10 +29,22 @@ const SprImage* font_glyph(std::span<const SprImage> font, std::uint8_t byte);
 // The second glyph of a ligature drawn after its base ("E" after "O", "e" after "o").
 std::uint8_t ligature_second(std::uint8_t base);
 
-// The room a code page 437 byte takes: its glyph's width and one column of spacing.
-int code_page_advance(std::span<const SprImage> font, std::uint8_t byte);
+// The glyphs of a font by byte, looked up once for a whole text.
+class FontGlyphs {
+public:
+    explicit FontGlyphs(std::span<const SprImage> font);
 
-// The room a decoded character takes; a ligature adds its second glyph, without spacing.
+    const SprImage* glyph(std::uint8_t byte) const { return glyphs_[byte]; }
+    // The room a code page 437 byte takes: its glyph's width and one column of spacing.
+    int advance(std::uint8_t byte) const;
+    // The room a decoded character takes; a ligature adds its second glyph, without spacing.
+    int width(DecodedChar c) const;
+
+private:
+    std::array<const SprImage*, 256> glyphs_{};
+};
+
+int code_page_advance(std::span<const SprImage> font, std::uint8_t byte);
 int decoded_width(std::span<const SprImage> font, DecodedChar c);
 
 // The summed room of every byte of a code page 437 string, or of every character of a UTF-8
