@@ -69,6 +69,21 @@ Seeds input_script_seeds() {
     });
 }
 
+// Cinematic texts: ten bytes of glyph size, box, flags and reveal, then a text with accents,
+// a ligature, turned marks, slash breaks and a cut-short sequence.
+Seeds text_layout_seeds() {
+    // A communication page box with slash breaks, 40 % typed; a line clamped at the left edge.
+    const std::string page_box("\x05\x08\x44\x27\x50\x84\x06\x01\x28\x64", 10);
+    const std::string line_box("\x03\x07\x14\x28\x8C\x0B\x0B\x02\x03\x03", 10);
+    return text_seeds({
+        page_box + "\xC2\xBFQui\xC3\xA9n responde? / Les \xC5\x93uvres d\xC3\xA9truites, "
+                   "l\xE2\x80\x99\xC3\xA9quipage est parti. / \xC2\xA1"
+                   "Ahora! \xC3\x92 \xC3\xB2",
+        line_box + "S\xC3\x8D \xC3\xA7"
+                   "a\r  \xE2\x80",
+    });
+}
+
 Seeds level_seeds() {
     using namespace korvalen::synth;
     Seeds seeds = level_fuzz_seeds();
@@ -97,6 +112,7 @@ int main(int argc, char** argv) {
         {"palette", palette_fuzz_seeds()},
         {"replay", replay_seeds()},
         {"spr", spr_fuzz_seeds()},
+        {"text_layout", text_layout_seeds()},
     };
     try {
         for (const auto& [name, seeds] : targets) {
