@@ -53,10 +53,11 @@ bool layout_and_draw_text(std::span<std::uint8_t> canvas, std::span<const SprIma
                           std::string_view text, Reveal reveal, const TextBox& box,
                           std::uint8_t color_override = 0);
 
-// Draws a cinematic line: the translation of `key` in `language` when there is one, centred (never
-// left of the screen) and typed as a share of the English length; else the English bytes of the
-// game executable with `reveal_count` of them shown, placed as `wide` says. Returns false when
-// the translation did not fit.
+// Draws a cinematic line: the translation of `key` in `language` when there is one (never before
+// the process's current language is known), centred but never left of the screen and typed as a
+// share of the English length; else the English bytes of the game executable with
+// `reveal_count` of them shown, placed as `wide` says. Returns false when the translation did
+// not fit.
 bool draw_localized_line(std::span<std::uint8_t> canvas, std::span<const SprImage> font,
                          std::string_view key, std::string_view english, int y,
                          std::size_t reveal_count, int language,
