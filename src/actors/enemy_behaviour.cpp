@@ -16,6 +16,7 @@ namespace {
 // Ticks fall due this close to a whole tick, so that sums of frame times do not lose one.
 constexpr double tick_epsilon = 1e-12;
 constexpr std::array<int, 6> damage_by_weapon{1, 1, 1, 2, 5, 4};
+constexpr unsigned leaping_bank = 5;
 
 // Enemies fill a square this wide for the player.
 constexpr double enemy_half_size = 100.0;
@@ -64,6 +65,7 @@ void update_enemies(EnemySystem& system, const EnemyWorld& world, const EnemyTar
         left -= slice;
     }
     rebuild_enemy_scene(system);
+    rebuild_death_sprites(system.death_effect, target.camera, system.sprites);
 }
 
 void damage_enemy(EnemySystem& system, std::size_t enemy, int weapon, double angle) {
@@ -83,7 +85,7 @@ void damage_enemy(EnemySystem& system, std::size_t enemy, int weapon, double ang
         round_half_away(std::remainder(angle, 2.0 * std::numbers::pi) * 360.0 / std::numbers::pi);
     e.direction = static_cast<std::uint16_t>((came_from + 1080) % 720);
     const int damage = weapon_damage(weapon);
-    if (system.bank == 5 && enemy < system.knockback.size()) {
+    if (system.bank == leaping_bank && enemy < system.knockback.size()) {
         system.knockback[enemy] = damage < 3 ? 0u : static_cast<std::uint32_t>(damage * 10 - 20);
     }
     e.hit_points = static_cast<std::uint16_t>(std::max(0, e.hit_points - damage));

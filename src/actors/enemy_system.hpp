@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actors/death_effect.hpp"
 #include "formats/level.hpp"
 #include "formats/spr.hpp"
 #include "render/scene_sprite.hpp"
@@ -21,6 +22,15 @@ enum class EnemySound : std::uint32_t {
     PlayerHitOther = 10,
     EnemyHit = 16,
     EnemyDied = 17,
+};
+
+// An enemy generator of the level: the machine is entity 0 of its sector, and generated enemies
+// appear at that entity's vertex. Destroyed for good by a blast; kept with the level's enemies
+// so that it stays destroyed when the player comes back.
+struct GeneratorSite {
+    std::uint16_t sector = 0;
+    std::uint16_t point = 0; // vertex index in the sector
+    bool destroyed = false;
 };
 
 // One level's enemies: the bank's pictures and hit masks, the live records as the level file
@@ -51,6 +61,10 @@ struct EnemySystem {
     std::vector<std::uint32_t> knockback; // one per enemy; leapers only
     std::vector<std::uint32_t> sound_events;
     std::vector<DoorPush> door_pushes; // emptied every frame
+
+    // Around the behaviour.
+    DeathEffect death_effect;
+    std::vector<GeneratorSite> generators;
 };
 
 // Writing an image writes the whole sprite word, keeping the mirror bit.

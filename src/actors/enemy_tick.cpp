@@ -1,10 +1,9 @@
-#include "actors/enemy_behaviour.hpp"
+#include "actors/enemy_tick.hpp"
+
 #include "actors/monster_bank.hpp"
 #include "actors/routes.hpp"
 #include "world/actor_movement.hpp"
-#include "world/point_location.hpp"
 #include "world/rays.hpp"
-#include "world/reachability.hpp"
 
 #include <algorithm>
 #include <array>
@@ -46,41 +45,6 @@ constexpr std::array<unsigned, idle_steps> idle_images{
 constexpr std::array<unsigned, idle_steps> stationary_idle_images{
     4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
 
-// Where the player stands this tick.
-struct PlayerFix {
-    Vec2 position;
-    PointLocation at; // found: the player could be located
-};
-
-struct TickContext {
-    EnemySystem& system;
-    const EnemyWorld& world;
-    const EnemyTarget& target;
-    PlayerFix player;
-    SectorSet reachable;
-};
-
-std::uint16_t word(EnemyState state) {
-    return static_cast<std::uint16_t>(state);
-}
-
-bool is(const EnemyRecord& e, EnemyState state) {
-    return e.state == word(state);
-}
-
-void flip_mirror(EnemyRecord& enemy) {
-    enemy.sprite ^= enemy_sprite_mirrored_bit;
-}
-
-Vec2 world_position(const EnemySystem& system, std::size_t i) {
-    const EnemyRecord& e = system.enemies[i];
-    return {e.x + system.enemy_origin[i].x, e.y + system.enemy_origin[i].y};
-}
-
-double chebyshev(Vec2 d) {
-    return std::max(std::abs(d.x), std::abs(d.y));
-}
-
 PlayerFix fix_player(const Camera& camera, const Level& level) {
     const Vec2 position{camera.x, camera.y};
     return {position, locate_point(level, position, sector_hint(camera))};
@@ -103,7 +67,7 @@ bool sight_blocked(const TickContext& c, Vec2 from) {
 }
 
 void start_attack(EnemyRecord& e, bool flip) {
-    e.state = word(EnemyState::Attack);
+    e.state = state_word(EnemyState::Attack);
     e.phase = 1;
     if (flip) {
         flip_mirror(e);
@@ -112,7 +76,7 @@ void start_attack(EnemyRecord& e, bool flip) {
 }
 
 void idle(EnemyRecord& e, unsigned bank, bool flip_on_wrap) {
-    e.state = word(EnemyState::Idle);
+    e.state = state_word(EnemyState::Idle);
     e.phase = static_cast<std::uint16_t>((e.phase + 1) % idle_steps);
     if (flip_on_wrap && e.phase == 0) {
         flip_mirror(e);
@@ -121,24 +85,9 @@ void idle(EnemyRecord& e, unsigned bank, bool flip_on_wrap) {
     set_enemy_image(e, images[e.phase]);
 }
 
-// The step's turn: half the error each tick, at least 4 half-degrees. Returns how far off the
-// enemy was before turning.
-double turn_towards(EnemyRecord& e, Vec2 from, Vec2 to) {
-    const double wanted = std::atan2(to.y - from.y, to.x - from.x) * 360.0 / std::numbers::pi;
-    const double off = std::remainder(wanted - e.direction, 720.0);
-    if (std::abs(off) > touching) {
-        const double turn = std::copysign(std::max(std::abs(off) / 2.0, minimum_turn), off);
-        e.direction = static_cast<std::uint16_t>((std::lround(e.direction + turn) + 720) % 720);
-    }
-    return off;
-}
-
 void animate_walk(EnemyRecord& e, const EnemySystem& system, const Camera& camera) {
-    const double camera_half_degrees = camera.angle * 360.0 / std::numbers::pi;
     // Walking away from the viewer plays the cycle backwards.
-    const bool backwards =
-        system.reverse_walk_allowed &&
-        std::abs(std::remainder(camera_half_degrees - e.direction, 720.0)) < largest_walking_off;
+    const bool backwards = system.reverse_walk_allowed && camera_looks_along(camera, e.direction);
     if (!is(e, EnemyState::Walk) || e.phase >= walk_frames) {
         e.phase = 0;
     }
@@ -150,52 +99,21 @@ void animate_walk(EnemyRecord& e, const EnemySystem& system, const Camera& camer
             flip_mirror(e);
         }
     }
-    e.state = word(EnemyState::Walk);
+    e.state = state_word(EnemyState::Walk);
     set_enemy_image(e, e.phase);
-}
-
-// Carries the enemy one step; it stays where it is when the result cannot be located.
-void step_enemy(TickContext& c, std::size_t i, Vec2 from, double speed) {
-    EnemyRecord& e = c.system.enemies[i];
-    const Level& level = c.world.level;
-    const double heading = half_degrees_to_radians(e.direction);
-    const Vec2 step{speed * std::cos(heading), speed * std::sin(heading)};
-    const Vec2 slid =
-        move_actor(level, c.world.doors, c.world.segments, e.sector, from, step, false);
-    const PointLocation first = locate_point(level, slid, e.sector);
-    if (!first.found) {
-        return;
-    }
-    const PushOut out =
-        push_out_of_objects(level, first.sector, from, slid, c.world.objects, e.direction);
-    const PointLocation at = locate_point(level, out.position, first.sector);
-    if (!at.found) {
-        return;
-    }
-    if (out.angle) {
-        e.direction = static_cast<std::uint16_t>(*out.angle);
-    }
-    const Sector& sector = level.sectors[at.sector];
-    c.system.enemy_origin[i] = {static_cast<double>(sector.origin_x),
-                                static_cast<double>(sector.origin_y)};
-    e.sector = static_cast<std::uint16_t>(at.sector);
-    e.polygon = static_cast<std::uint16_t>(at.polygon);
-    e.x = static_cast<std::uint16_t>(std::lround(out.position.x - sector.origin_x));
-    e.y = static_cast<std::uint16_t>(std::lround(out.position.y - sector.origin_y));
 }
 
 void walk(TickContext& c, std::size_t i, Vec2 from, Vec2 to) {
     EnemyRecord& e = c.system.enemies[i];
     const double speed = c.system.step_length;
-    const double off = turn_towards(e, from, to);
+    const double off = turn_towards(e, from, to, TurnStep::Exact);
     if (std::abs(off) >= largest_walking_off) {
         return; // turns in place first
     }
-    if (e.activation >= static_cast<std::uint16_t>(Activation::Alerted) && c.player.at.found &&
-        c.player.at.sector != e.sector) {
+    if (at_least(e, Activation::Alerted) && c.player.at.found && c.player.at.sector != e.sector) {
         c.system.door_pushes.push_back({e, speed});
     }
-    step_enemy(c, i, from, speed);
+    step_enemy(c, i, from, speed, true);
     animate_walk(e, c.system, c.target.camera);
 }
 
@@ -230,7 +148,7 @@ std::optional<Goal> choose_goal(const TickContext& c, const EnemyRecord& e, Poin
 
 void decide_stationary(TickContext& c, std::size_t i) {
     EnemyRecord& e = c.system.enemies[i];
-    const Vec2 to_player = c.player.position - world_position(c.system, i);
+    const Vec2 to_player = c.player.position - enemy_world_position(c.system, i);
     if (c.player.at.found && c.player.at.sector == e.sector &&
         chebyshev(to_player) < stationary_reach) {
         start_attack(e, false);
@@ -245,7 +163,7 @@ void decide(TickContext& c, std::size_t i) {
         decide_stationary(c, i);
         return;
     }
-    const Vec2 position = world_position(c.system, i);
+    const Vec2 position = enemy_world_position(c.system, i);
     const PointLocation here = locate_point(c.world.level, position, e.sector);
     if (!here.found) {
         return;
@@ -300,27 +218,13 @@ void attack_lands(TickContext& c, std::size_t i) {
         return;
     }
     if (!stationary) {
-        const Vec2 position = world_position(system, i);
+        const Vec2 position = enemy_world_position(system, i);
         const Vec2 to_player = c.player.position - position;
         if (std::hypot(to_player.x, to_player.y) >= touching && sight_blocked(c, position)) {
             return;
         }
     }
-    system.hurt_timer = enemy_hurt_ticks;
-    raise_enemy_sound(system, (system.shot_sound_toggle & 1) == 0 ? EnemySound::PlayerHit
-                                                                  : EnemySound::PlayerHitOther);
-    ++system.shot_sound_toggle;
-}
-
-void finish_dying(TickContext& c, std::size_t i) {
-    EnemyRecord& e = c.system.enemies[i];
-    e.hit_points = enemy_empty_slot;
-    if (c.system.bank == final_bank) {
-        c.system.final_enemy_dead = true;
-        return;
-    }
-    // The death effect (fragments) arrives with its own system.
-    raise_enemy_sound(c.system, EnemySound::EnemyDied);
+    enemy_hits_player(system);
 }
 
 // Returns whether the enemy goes on to decide what to do next in this tick.
@@ -343,7 +247,7 @@ bool advance_state(TickContext& c, std::size_t i) {
             set_enemy_image(e, p % 2 == 1 ? hurt_image : hurt_image_other);
             return false;
         }
-        e.state = word(EnemyState::Walk);
+        e.state = state_word(EnemyState::Walk);
         e.phase = 0;
         return true;
     }
@@ -357,7 +261,7 @@ bool advance_state(TickContext& c, std::size_t i) {
             }
             return false;
         }
-        e.state = word(EnemyState::Walk);
+        e.state = state_word(EnemyState::Walk);
         e.phase = 0;
         return true;
     }
@@ -378,9 +282,86 @@ void hurt_player(EnemySystem& system, const EnemyTarget& target, const HurtHook&
 
 } // namespace
 
+Vec2 enemy_world_position(const EnemySystem& system, std::size_t i) {
+    const EnemyRecord& e = system.enemies[i];
+    return {e.x + system.enemy_origin[i].x, e.y + system.enemy_origin[i].y};
+}
+
+double chebyshev(Vec2 d) {
+    return std::max(std::abs(d.x), std::abs(d.y));
+}
+
+bool camera_looks_along(const Camera& camera, std::uint16_t direction) {
+    const double camera_half_degrees = camera.angle * 360.0 / std::numbers::pi;
+    return std::abs(std::remainder(camera_half_degrees - direction, 720.0)) < largest_walking_off;
+}
+
+double turn_towards(EnemyRecord& e, Vec2 from, Vec2 to, TurnStep step) {
+    const double wanted = std::atan2(to.y - from.y, to.x - from.x) * 360.0 / std::numbers::pi;
+    const double off = std::remainder(wanted - e.direction, 720.0);
+    if (std::abs(off) > touching) {
+        const double half =
+            step == TurnStep::Whole ? std::floor(std::abs(off) / 2.0) : std::abs(off) / 2.0;
+        const double turn = std::copysign(std::max(half, minimum_turn), off);
+        e.direction = static_cast<std::uint16_t>((std::lround(e.direction + turn) + 720) % 720);
+    }
+    return off;
+}
+
+void step_enemy(TickContext& c, std::size_t i, Vec2 from, double speed, bool may_cross) {
+    EnemyRecord& e = c.system.enemies[i];
+    const Level& level = c.world.level;
+    const double heading = half_degrees_to_radians(e.direction);
+    const Vec2 step{speed * std::cos(heading), speed * std::sin(heading)};
+    const Vec2 slid =
+        move_actor(level, c.world.doors, c.world.segments, e.sector, from, step, false);
+    const PointLocation first = locate_point(level, slid, e.sector);
+    if (!first.found) {
+        return;
+    }
+    const PushOut out =
+        push_out_of_objects(level, first.sector, from, slid, c.world.objects, e.direction);
+    const PointLocation at = locate_point(level, out.position, first.sector);
+    if (!at.found || (!may_cross && at.sector != e.sector)) {
+        return;
+    }
+    if (out.angle) {
+        e.direction = static_cast<std::uint16_t>(*out.angle);
+    }
+    const Sector& sector = level.sectors[at.sector];
+    c.system.enemy_origin[i] = {static_cast<double>(sector.origin_x),
+                                static_cast<double>(sector.origin_y)};
+    e.sector = static_cast<std::uint16_t>(at.sector);
+    e.polygon = static_cast<std::uint16_t>(at.polygon);
+    e.x = static_cast<std::uint16_t>(std::lround(out.position.x - sector.origin_x));
+    e.y = static_cast<std::uint16_t>(std::lround(out.position.y - sector.origin_y));
+}
+
+void enemy_hits_player(EnemySystem& system) {
+    system.hurt_timer = enemy_hurt_ticks;
+    raise_enemy_sound(system, (system.shot_sound_toggle & 1) == 0 ? EnemySound::PlayerHit
+                                                                  : EnemySound::PlayerHitOther);
+    ++system.shot_sound_toggle;
+}
+
+void finish_dying(TickContext& c, std::size_t i) {
+    EnemySystem& system = c.system;
+    EnemyRecord& e = system.enemies[i];
+    e.hit_points = enemy_empty_slot;
+    if (system.bank == final_bank) {
+        system.final_enemy_dead = true;
+        return;
+    }
+    raise_enemy_sound(system, EnemySound::EnemyDied);
+    start_death_effect(system.death_effect, enemy_world_position(system, i),
+                       enemy_lift_height(e) + system.height_offset, c.player.position,
+                       system.scale_reference, true, system.bank);
+}
+
 void run_enemy_tick(EnemySystem& system, const EnemyWorld& world, const EnemyTarget& target,
                     const HurtHook& hurt) {
     ++system.tick_count;
+    advance_death_effect(system.death_effect, {target.camera.x, target.camera.y}, world.segments);
     const PlayerFix player = fix_player(target.camera, world.level);
     TickContext c{system, world, target, player,
                   reachable_from_player(target.camera, player, world.level)};
@@ -393,8 +374,8 @@ void run_enemy_tick(EnemySystem& system, const EnemyWorld& world, const EnemyTar
             contains_sector(c.reachable, e.sector)) {
             e.activation = static_cast<std::uint16_t>(Activation::Alerted);
         }
-        // Leapers follow their own rules, which arrive with them; until then they stand.
         if (system.bank == leaping_bank) {
+            run_leaper(c, i);
             continue;
         }
         if (advance_state(c, i)) {

@@ -1,5 +1,7 @@
 #include "actors/monster_bank.hpp"
 
+#include "actors/generators.hpp"
+
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -71,6 +73,7 @@ void load_monster_bank(EnemySystem& system, const Level& level,
     loaded.step_length = info.step_length;
     loaded.height_offset = info.height_offset;
     loaded.reverse_walk_allowed = n != 1;
+    loaded.generators = find_generators(level);
     rebuild_enemy_scene(loaded);
     system = std::move(loaded);
 }

@@ -85,8 +85,9 @@ struct Arena {
         camera.y = y;
         camera.angle = angle;
     }
+    // Fully open and held: reachable, and nothing stands in the doorway.
     void open_door() {
-        level.connection_states[0] = 90;
+        level.connection_states[0] = connection_opening_bit | connection_open_position;
         mover.rebuild_collision_lists();
     }
     EnemyWorld world() const { return {level, doors, mover.solid_segments(), nullptr}; }
