@@ -32,12 +32,12 @@ void BM_ConvertCanvas(benchmark::State& state) {
 BENCHMARK(BM_ConvertCanvas);
 
 // The stream callback's work for one 512-sample request with all eight voices busy (four on
-// each mixer); long sounds so that none ends during the run. Target: under 10 microseconds.
+// each mixer); the voices loop so that none ends during the run. Target: under 10 microseconds.
 void BM_CinematicAudioCallback512(benchmark::State& state) {
     std::vector<DssSound> sounds(1);
     for (int i = 0; i < 4; ++i) {
         DssSound sound;
-        sound.samples.resize(5'000'000);
+        sound.samples.resize(3000 + 250 * static_cast<std::size_t>(i));
         for (std::size_t s = 0; s < sound.samples.size(); ++s) {
             sound.samples[s] = static_cast<float>((s * (7 + i)) % 256) / 128.0f - 1.0f;
         }
@@ -46,10 +46,10 @@ void BM_CinematicAudioCallback512(benchmark::State& state) {
     CinematicMixers mixers;
     mixers.set_sounds(sounds);
     // A command leaves one voice per mixer; four at once on each is the busiest the callback sees.
-    const PlayOptions once{false, false, false, 0.75f};
+    const PlayOptions looping{true, false, false, 0.75f};
     for (std::size_t channel = 0; channel < cinematic_mixer_count; ++channel) {
         for (std::size_t sound = 1; sound <= 4; ++sound) {
-            mixers.mixer(channel).play(sound, once);
+            mixers.mixer(channel).play(sound, looping);
         }
     }
     float last = 0.0f;
