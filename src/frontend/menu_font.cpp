@@ -1,71 +1,57 @@
 #include "frontend/menu_font.hpp"
 
 #include "formats/spr.hpp"
+#include "frontend/menu_model.hpp"
 #include "platform/core.hpp"
 #include "platform/debug_font.hpp"
 #include "platform/surface.hpp"
 
 #include <algorithm>
 #include <stdexcept>
-#include <string>
 
 namespace korvalen {
 namespace {
 
 using platform::FRect;
 
-platform::Texture glyph_strip(platform::Renderer& renderer, const std::vector<SprImage>& glyphs,
-                              const std::vector<int>& offsets, int width, bool turned) {
-    platform::Surface surface =
-        platform::require(platform::Surface::create(width, menu_font_height));
-    for (int y = 0; y < menu_font_height; ++y) {
-        std::ranges::fill(surface.row(y), 0u);
+platform::Texture line_picture_texture(platform::Renderer& renderer,
+                                       const MenuLinePicture& picture) {
+    platform::Surface surface = platform::Surface::create(picture.width, picture.height);
+    if (!surface) {
+        return {};
     }
-    for (std::size_t g = 0; g < glyphs.size(); ++g) {
-        const std::vector<std::uint32_t> pixels = menu_glyph_pixels(glyphs[g], turned);
-        const int w = glyphs[g].width;
-        for (int y = 0; y < menu_font_height; ++y) {
-            const std::span<std::uint32_t> row = surface.row(y);
-            for (int x = 0; x < w; ++x) {
-                row[static_cast<std::size_t>(offsets[g] + x)] =
-                    pixels[static_cast<std::size_t>(y * w + x)];
-            }
-        }
+    for (int y = 0; y < picture.height; ++y) {
+        const auto first = picture.pixels.begin() + static_cast<std::ptrdiff_t>(y * picture.width);
+        std::copy(first, first + picture.width, surface.row(y).begin());
     }
-    platform::Texture texture =
-        platform::require(platform::Texture::from_surface(renderer, surface));
-    platform::require(texture.set_blend_mode(platform::BlendMode::Blend));
-    platform::require(texture.set_scale_mode(platform::ScaleMode::Nearest));
+    platform::Texture texture = platform::Texture::from_surface(renderer, surface);
+    if (!texture || !texture.set_blend_mode(platform::BlendMode::Blend)) {
+        return {};
+    }
     return texture;
 }
 
-// The debug font drawn square by square at any scale, so that the render scale (and with it
-// the clip rectangle) stays as it is.
+// The debug font square by square at any scale, so that the render scale (and with it the clip
+// rectangle) stays as it is.
 bool draw_debug_line(platform::Renderer& renderer, const MenuTextLayout& layout, float x, float y,
                      float scale) {
     std::vector<FRect> squares;
+    const auto square = [&](int column, int row) {
+        squares.push_back({x + static_cast<float>(column) * scale,
+                           y + static_cast<float>(row) * scale, scale, scale});
+    };
     for (const PlacedChar& c : layout.chars) {
         const platform::DebugGlyph& glyph = platform::debug_font_glyph(c.base);
         for (int row = 0; row < platform::debug_font_character_size; ++row) {
             const unsigned bits = glyph[static_cast<std::size_t>(row)];
             for (int column = 0; column < platform::debug_font_character_size; ++column) {
                 if (((bits >> (7 - column)) & 1u) != 0) {
-                    squares.push_back({x + static_cast<float>(c.x + column) * scale,
-                                       y + static_cast<float>(row) * scale, scale, scale});
+                    square(c.x + column, row);
                 }
             }
         }
-    }
-    return squares.empty() || renderer.fill_rects(squares);
-}
-
-bool draw_marks(platform::Renderer& renderer, const MenuTextLayout& layout, float x, float y,
-                float scale) {
-    std::vector<FRect> squares;
-    for (const PlacedChar& c : layout.chars) {
         for (const MarkPixel& m : accent_mark(c.accent, c.width, layout.height)) {
-            squares.push_back({x + static_cast<float>(c.x + m.x) * scale,
-                               y + static_cast<float>(m.y) * scale, scale, scale});
+            square(c.x + m.x, m.y);
         }
     }
     return squares.empty() || renderer.fill_rects(squares);
@@ -77,51 +63,59 @@ MenuFont MenuFont::load(platform::Renderer& renderer, const std::filesystem::pat
     return from_glyphs(renderer, menu_font_glyphs(load_spr(data_folder / "CASQUE.SPR")));
 }
 
-MenuFont MenuFont::from_glyphs(platform::Renderer& renderer, const std::vector<SprImage>& glyphs) {
+MenuFont MenuFont::from_glyphs(platform::Renderer& renderer, std::vector<SprImage> glyphs) {
     MenuFont font;
-    int width = 0;
     for (const SprImage& glyph : glyphs) {
-        font.offsets_.push_back(width);
         font.widths_.push_back(glyph.width);
-        width += glyph.width;
     }
-    font.upright_ = glyph_strip(renderer, glyphs, font.offsets_, width, false);
-    font.turned_ = glyph_strip(renderer, glyphs, font.offsets_, width, true);
+    font.glyphs_ = std::move(glyphs);
+    // One line made now finds a renderer that cannot make them while the debug font can still
+    // stand in.
+    if (font.line_texture(renderer, "") == nullptr) {
+        throw std::runtime_error(platform::get_error());
+    }
     return font;
 }
 
-bool MenuFont::draw_glyph(platform::Renderer& renderer, int glyph, bool turned,
-                          const FRect& destination, platform::Color color) {
-    platform::Texture& texture = turned ? turned_ : upright_;
-    const auto g = static_cast<std::size_t>(glyph);
-    const FRect source{static_cast<float>(offsets_[g]), 0.0f, static_cast<float>(widths_[g]),
-                       static_cast<float>(menu_font_height)};
-    return texture.set_color_mod(color.r, color.g, color.b) && texture.set_alpha_mod(color.a) &&
-           renderer.draw_texture(texture, source, destination);
+platform::Texture* MenuFont::line_texture(platform::Renderer& renderer, std::string_view text) {
+    const auto known = lines_.find(text);
+    if (known != lines_.end()) {
+        return &known->second;
+    }
+    platform::Texture texture =
+        line_picture_texture(renderer, paint_menu_line(glyphs_, layout_menu_text(widths_, text)));
+    if (!texture) {
+        return nullptr;
+    }
+    return &lines_.emplace(std::string(text), std::move(texture)).first->second;
 }
 
-bool draw_menu_text(platform::Renderer& renderer, MenuFont* font, const MenuTextLayout& layout,
-                    float x, float y, float scale, platform::Color color) {
-    if (!renderer.set_draw_color(color)) {
+bool MenuFont::draw_line(platform::Renderer& renderer, std::string_view text, float x, float y,
+                         float scale, platform::Color color) {
+    platform::Texture* texture = line_texture(renderer, text);
+    if (texture == nullptr) {
         return false;
     }
-    if (font == nullptr) {
-        return draw_debug_line(renderer, layout, x, y, scale) &&
-               draw_marks(renderer, layout, x, y, scale);
+    // Below one output pixel a font pixel would drop whole columns: blend them instead.
+    const std::optional<platform::FRect> area = renderer.logical_presentation_rect();
+    const float pixels = scale * (area ? area->w / static_cast<float>(menu_logical_width) : 1.0f);
+    const platform::ScaleMode sampling =
+        pixels < 1.0f ? platform::ScaleMode::Linear : platform::ScaleMode::Nearest;
+    const float margin = static_cast<float>(menu_line_margin) * scale;
+    const FRect destination{x - margin, y - margin, static_cast<float>(texture->width()) * scale,
+                            static_cast<float>(texture->height()) * scale};
+    return texture->set_scale_mode(sampling) && texture->set_color_mod(color.r, color.g, color.b) &&
+           texture->set_alpha_mod(color.a) &&
+           renderer.draw_texture(*texture, std::nullopt, destination);
+}
+
+bool draw_menu_text(platform::Renderer& renderer, MenuFont* font, std::string_view text, float x,
+                    float y, float scale, platform::Color color) {
+    if (font != nullptr) {
+        return font->draw_line(renderer, text, x, y, scale, color);
     }
-    for (const PlacedChar& c : layout.chars) {
-        if (!c.glyph) {
-            continue;
-        }
-        const FRect destination{x + static_cast<float>(c.x) * scale, y,
-                                static_cast<float>(c.width) * scale,
-                                static_cast<float>(menu_font_height) * scale};
-        if (!font->draw_glyph(renderer, *c.glyph, c.accent == Accent::Inverted, destination,
-                              color)) {
-            return false;
-        }
-    }
-    return draw_marks(renderer, layout, x, y, scale);
+    return renderer.set_draw_color(color) &&
+           draw_debug_line(renderer, layout_menu_text({}, text), x, y, scale);
 }
 
 } // namespace korvalen

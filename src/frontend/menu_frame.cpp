@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace korvalen {
@@ -54,47 +55,6 @@ bool fill(platform::Renderer& renderer, Color color, const FRect& rect) {
     return renderer.set_draw_color(color) && renderer.fill_rect(rect);
 }
 
-bool draw_bands(platform::Renderer& renderer, double time) {
-    for (int y = 0; y < menu_logical_height; y += 4) {
-        const double fade = std::max(0.0, 1.0 - std::abs(y - 196) / 235.0);
-        const double wave = std::sin(0.019 * y + 0.65 * time) * 0.5 + 0.5;
-        const auto alpha = static_cast<std::uint8_t>(fade * 15.0 + 16.0 + wave * 7.0);
-        if (!fill(renderer, {21, 50, 15, alpha},
-                  {0.0f, static_cast<float>(y), logical_width, 4.0f})) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool draw_scan_lines(platform::Renderer& renderer) {
-    std::vector<FRect> lines;
-    for (int y = 0; y < menu_logical_height; y += 3) {
-        lines.push_back({0.0f, static_cast<float>(y), logical_width, 1.0f});
-    }
-    return renderer.set_draw_color(0, 0, 0, 32) && renderer.fill_rects(lines);
-}
-
-bool draw_vignette(platform::Renderer& renderer) {
-    for (int x = 0; x < menu_logical_width; x += 8) {
-        const double d = std::abs(x + 4 - 320) / 320.0;
-        const auto alpha = static_cast<std::uint8_t>(36.0 * d * d);
-        if (alpha > 0 &&
-            !fill(renderer, {0, 0, 0, alpha}, {static_cast<float>(x), 0.0f, 8.0f, 400.0f})) {
-            return false;
-        }
-    }
-    for (int y = 0; y < menu_logical_height; y += 8) {
-        const double d = std::abs(y + 4 - 200) / 200.0;
-        const auto alpha = static_cast<std::uint8_t>(29.0 * d * d);
-        if (alpha > 0 &&
-            !fill(renderer, {0, 0, 0, alpha}, {0.0f, static_cast<float>(y), logical_width, 8.0f})) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool draw_glitch(platform::Renderer& renderer, const MenuFrameState& state) {
     for (const GlitchLine& line : menu_glitch_lines(state.seed, state.time)) {
         if (!renderer.set_draw_color(line.color) ||
@@ -105,9 +65,9 @@ bool draw_glitch(platform::Renderer& renderer, const MenuFrameState& state) {
     return true;
 }
 
-bool draw_slices(platform::Renderer& renderer, MenuFont* font, const MenuTextLayout& layout,
+bool draw_slices(platform::Renderer& renderer, MenuFont* font, std::string_view text, int width_px,
                  float x, float y, float scale, const MenuFrameState& state) {
-    const float width = static_cast<float>(layout.width) * scale;
+    const float width = static_cast<float>(width_px) * scale;
     for (const TitleSlice& slice : menu_title_slices(state.title_seed, state.time)) {
         const float top = y + static_cast<float>(slice.first_row) * scale;
         const float height = static_cast<float>(slice.rows) * scale;
@@ -117,9 +77,9 @@ bool draw_slices(platform::Renderer& renderer, MenuFont* font, const MenuTextLay
             static_cast<int>(std::ceil(strip.w)), static_cast<int>(std::ceil(strip.h))};
         const bool ok = fill(renderer, {background.r, background.g, background.b, 235}, strip) &&
                         renderer.set_clip_rect(clip) &&
-                        draw_menu_text(renderer, font, layout, x + slice.shift + 2.0f, y, scale,
+                        draw_menu_text(renderer, font, text, x + slice.shift + 2.0f, y, scale,
                                        {glow.r, glow.g, glow.b, 200}) &&
-                        draw_menu_text(renderer, font, layout, x + slice.shift, y, scale, face);
+                        draw_menu_text(renderer, font, text, x + slice.shift, y, scale, face);
         if (!renderer.set_clip_rect(std::nullopt) || !ok) {
             return false;
         }
@@ -130,24 +90,25 @@ bool draw_slices(platform::Renderer& renderer, MenuFont* font, const MenuTextLay
 // The title or a heading in three layers: a dark drop shadow, a soft glow around, the face.
 bool draw_heading(platform::Renderer& renderer, MenuFont* font, const MenuModel& model,
                   const MenuFrameState& state) {
-    const MenuTextLayout layout = layout_menu_text(widths_of(font), menu_heading(model));
+    const std::string text = menu_heading(model);
+    const MenuTextLayout layout = layout_menu_text(widths_of(font), text);
     const bool title = model.page == MenuPage::Main;
     const float natural = static_cast<float>(std::max(layout.width, 1));
     const float scale = title ? title_scale : std::min(title_scale, heading_widest / natural);
     const float x = std::round(centre_x - static_cast<float>(layout.width) * scale / 2.0f);
     const float y = title ? title_top : heading_top;
-    if (!draw_menu_text(renderer, font, layout, x + 3.0f, y + 3.0f, scale, shadow)) {
+    if (!draw_menu_text(renderer, font, text, x + 3.0f, y + 3.0f, scale, shadow)) {
         return false;
     }
     constexpr std::array<std::array<float, 2>, 4> glow_offsets{
         {{-2.0f, 0.0f}, {2.0f, 0.0f}, {0.0f, -2.0f}, {0.0f, 2.0f}}};
     for (const auto& offset : glow_offsets) {
-        if (!draw_menu_text(renderer, font, layout, x + offset[0], y + offset[1], scale, glow)) {
+        if (!draw_menu_text(renderer, font, text, x + offset[0], y + offset[1], scale, glow)) {
             return false;
         }
     }
-    return draw_menu_text(renderer, font, layout, x, y, scale, face) &&
-           draw_slices(renderer, font, layout, x, y, scale, state);
+    return draw_menu_text(renderer, font, text, x, y, scale, face) &&
+           draw_slices(renderer, font, text, layout.width, x, y, scale, state);
 }
 
 float option_row_scale(const MenuFont* font) {
@@ -179,11 +140,11 @@ bool draw_rows(platform::Renderer& renderer, MenuFont* font, const MenuModel& mo
         if (selected && !draw_selection(renderer, model.page, top, state.since_change)) {
             return false;
         }
-        const MenuTextLayout layout =
-            layout_menu_text(widths_of(font), rows[static_cast<std::size_t>(i)]);
+        const std::string& text = rows[static_cast<std::size_t>(i)];
+        const MenuTextLayout layout = layout_menu_text(widths_of(font), text);
         const float x = centre_x - static_cast<float>(layout.width) * scale / 2.0f;
         const float y = top + (menu_row_height - static_cast<float>(layout.height) * scale) / 2.0f;
-        if (!draw_menu_text(renderer, font, layout, x, y, scale, selected ? face : row_text)) {
+        if (!draw_menu_text(renderer, font, text, x, y, scale, selected ? face : row_text)) {
             return false;
         }
     }
@@ -193,7 +154,7 @@ bool draw_rows(platform::Renderer& renderer, MenuFont* font, const MenuModel& mo
 bool draw_footer(platform::Renderer& renderer, MenuFont* font) {
     const MenuTextLayout layout = layout_menu_text(widths_of(font), footer);
     const float x = footer_right - static_cast<float>(layout.width) * footer_scale;
-    return draw_menu_text(renderer, font, layout, x, footer_top, footer_scale, footer_text);
+    return draw_menu_text(renderer, font, footer, x, footer_top, footer_scale, footer_text);
 }
 
 } // namespace
@@ -264,11 +225,10 @@ std::uint8_t selection_bar_alpha(double since_change) {
         std::min(255.0, 110.0 + 80.0 * breath * (1.0 - flash) + 145.0 * flash));
 }
 
-bool draw_menu_frame(platform::Renderer& renderer, MenuFont* font, const MenuModel& model,
-                     const MenuFrameState& state) {
+bool draw_menu_frame(platform::Renderer& renderer, MenuBackdrop& backdrop, MenuFont* font,
+                     const MenuModel& model, const MenuFrameState& state) {
     return renderer.set_draw_color(background) && renderer.clear() &&
-           draw_bands(renderer, state.time) && draw_scan_lines(renderer) &&
-           draw_vignette(renderer) && draw_glitch(renderer, state) &&
+           backdrop.draw(renderer, state.time) && draw_glitch(renderer, state) &&
            draw_heading(renderer, font, model, state) && draw_rows(renderer, font, model, state) &&
            draw_footer(renderer, font);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// One picture of the port menu: a green phosphor screen with its bands, scan lines, vignette
-// and noise, the title or page heading, the rows and the footer, in 640x400 logical units.
+// One picture of the port menu: the phosphor screen with its noise lines, the title or page
+// heading, the rows and the footer, in 640x400 logical units.
 
+#include "frontend/menu_backdrop.hpp"
 #include "frontend/menu_font.hpp"
 #include "frontend/menu_model.hpp"
 #include "platform/renderer.hpp"
@@ -49,7 +50,7 @@ std::uint8_t selection_bar_alpha(double since_change);
 
 // Draws the frame (without presenting it); false on a renderer failure (see get_error()).
 // `font` null draws every text with the debug font.
-bool draw_menu_frame(platform::Renderer& renderer, MenuFont* font, const MenuModel& model,
-                     const MenuFrameState& state);
+bool draw_menu_frame(platform::Renderer& renderer, MenuBackdrop& backdrop, MenuFont* font,
+                     const MenuModel& model, const MenuFrameState& state);
 
 } // namespace korvalen

@@ -120,4 +120,34 @@ std::vector<MarkPixel> accent_mark(Accent accent, int width, int height) {
     }
 }
 
+MenuLinePicture paint_menu_line(std::span<const SprImage> glyphs, const MenuTextLayout& layout) {
+    MenuLinePicture picture;
+    picture.width = layout.width + 2 * menu_line_margin;
+    picture.height = layout.height + 2 * menu_line_margin;
+    picture.pixels.assign(static_cast<std::size_t>(picture.width * picture.height), 0);
+    const auto put = [&](int x, int y, std::uint32_t pixel) {
+        x += menu_line_margin;
+        y += menu_line_margin;
+        if (pixel != 0 && x >= 0 && x < picture.width && y >= 0 && y < picture.height) {
+            picture.pixels[static_cast<std::size_t>(y * picture.width + x)] = pixel;
+        }
+    };
+    for (const PlacedChar& c : layout.chars) {
+        if (c.glyph) {
+            const SprImage& glyph = glyphs[static_cast<std::size_t>(*c.glyph)];
+            const std::vector<std::uint32_t> pixels =
+                menu_glyph_pixels(glyph, c.accent == Accent::Inverted);
+            for (int y = 0; y < glyph.height; ++y) {
+                for (int x = 0; x < glyph.width; ++x) {
+                    put(c.x + x, y, pixels[static_cast<std::size_t>(y * glyph.width + x)]);
+                }
+            }
+        }
+        for (const MarkPixel& m : accent_mark(c.accent, c.width, layout.height)) {
+            put(c.x + m.x, m.y, white_rgb | 0xFFu);
+        }
+    }
+    return picture;
+}
+
 } // namespace korvalen

@@ -58,6 +58,19 @@ struct MenuTextLayout {
 // the debug font (8 units a character).
 MenuTextLayout layout_menu_text(std::span<const int> glyph_widths, std::string_view text);
 
+// A placed line painted in white, accent marks included, inside a margin that leaves the marks
+// room above, below and to the left: the pen's origin is at (margin, margin).
+inline constexpr int menu_line_margin = 2;
+
+struct MenuLinePicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels; // 0xRRGGBBAA, row-major
+};
+
+// `glyphs` are the 44 helmet glyphs the layout was placed with.
+MenuLinePicture paint_menu_line(std::span<const SprImage> glyphs, const MenuTextLayout& layout);
+
 struct MarkPixel {
     int x = 0;
     int y = 0;

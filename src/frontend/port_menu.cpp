@@ -103,6 +103,7 @@ public:
         }
         model_.paused = paused;
         model_.settings = settings;
+        backdrop_ = MenuBackdrop::create(renderer);
         font_ = load_font(renderer, data_folder);
         audio_.open(data_folder, volume_gain(settings));
         previous_ns_ = clock_();
@@ -111,6 +112,9 @@ public:
     }
 
     MenuResult run() {
+        if (!backdrop_) {
+            return failed();
+        }
         for (;;) {
             platform::Event event;
             while (platform::poll_event(event)) {
@@ -119,10 +123,8 @@ public:
                 }
             }
             advance_animation();
-            if (!draw_menu_frame(renderer_, font_ ? &*font_ : nullptr, model_, frame_)) {
-                platform::log_error("Port menu rendering failed: %s",
-                                    platform::get_error().c_str());
-                return MenuResult::Failure;
+            if (!draw_menu_frame(renderer_, backdrop_, font_ ? &*font_ : nullptr, model_, frame_)) {
+                return failed();
             }
             renderer_.present();
             platform::delay(frame_wait_ms);
@@ -130,6 +132,11 @@ public:
     }
 
 private:
+    static MenuResult failed() {
+        platform::log_error("Port menu rendering failed: %s", platform::get_error().c_str());
+        return MenuResult::Failure;
+    }
+
     static std::uint32_t clock_seed(std::uint64_t ns) {
         return menu_noise_mix(static_cast<std::uint32_t>(ns ^ (ns >> 32)));
     }
@@ -241,6 +248,7 @@ private:
     AudioOutput* game_audio_;
     std::function<std::uint64_t()> clock_;
     MenuModel model_;
+    MenuBackdrop backdrop_;
     std::optional<MenuFont> font_;
     MenuAudio audio_;
     HoverGate gate_;

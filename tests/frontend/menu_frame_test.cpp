@@ -69,6 +69,8 @@ protected:
             640, 400, platform::LogicalPresentationMode::Letterbox));
         ASSERT_TRUE(renderer.set_draw_blend_mode(platform::BlendMode::Blend));
         font = MenuFont::load(renderer, data_folder());
+        backdrop = MenuBackdrop::create(renderer);
+        ASSERT_TRUE(backdrop) << platform::get_error();
     }
 
     platform::RgbaImage draw(const MenuModel& model, double time, double since_change,
@@ -76,12 +78,13 @@ protected:
         MenuFrameState state = menu_frame_seeds(seed);
         state.time = time;
         state.since_change = since_change;
-        EXPECT_TRUE(draw_menu_frame(renderer, with_font ? &*font : nullptr, model, state))
+        EXPECT_TRUE(draw_menu_frame(renderer, backdrop, with_font ? &*font : nullptr, model, state))
             << platform::get_error();
         return read_back();
     }
 
     std::optional<MenuFont> font;
+    MenuBackdrop backdrop;
 };
 
 // The title, the rows, the bands and scan lines, with noise lines over them; in the second

@@ -1,5 +1,6 @@
 #include "frontend/menu_text.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <numeric>
@@ -128,6 +129,29 @@ TEST(MenuText, AccentsAndLigaturesOfTheTranslations) {
     ASSERT_EQ(question.chars.size(), 1u);
     EXPECT_EQ(question.chars[0].glyph, 36);
     EXPECT_EQ(question.chars[0].accent, Accent::Inverted);
+}
+
+TEST(MenuText, LinePicturesHoldTurnedGlyphsAndMarks) {
+    std::vector<SprImage> glyphs = menu_font_glyphs(font_bank());
+    SprImage& question = glyphs[36]; // 4 wide: one pixel in its top-left corner
+    std::fill(question.pixels.begin(), question.pixels.end(), 0);
+    question.pixels[0] = 9;
+    const auto at = [](const MenuLinePicture& p, int x, int y) {
+        return p.pixels[static_cast<std::size_t>((y + menu_line_margin) * p.width + x +
+                                                 menu_line_margin)];
+    };
+
+    const MenuLinePicture turned = paint_menu_line(glyphs, layout_menu_text(font_widths(), "¿"));
+    EXPECT_EQ(turned.width, 5 + 2 * menu_line_margin);
+    EXPECT_EQ(turned.height, menu_font_height + 2 * menu_line_margin);
+    EXPECT_EQ(at(turned, 0, 0), 0u);
+    EXPECT_EQ(at(turned, 3, 9), 0xFFFFFFFFu) << "the corner pixel, half a turn round";
+
+    // É: E is 7 wide, so its acute mark rises from column 3 into the margin.
+    const MenuLinePicture acute = paint_menu_line(glyphs, layout_menu_text(font_widths(), "É"));
+    EXPECT_EQ(at(acute, 3, -1), 0xFFFFFFFFu);
+    EXPECT_EQ(at(acute, 4, -2), 0xFFFFFFFFu);
+    EXPECT_EQ(at(acute, 2, -1), 0u);
 }
 
 TEST(MenuText, DebugFontPlacesEveryCharacterEightApart) {

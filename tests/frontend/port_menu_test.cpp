@@ -164,13 +164,14 @@ class PortMenuFrames : public PortMenu {
 protected:
     std::vector<std::uint32_t> frame_at(double time, std::uint32_t seed) {
         MenuFont font = MenuFont::load(renderer, data_folder());
+        MenuBackdrop backdrop = MenuBackdrop::create(renderer);
         MenuFrameState state = menu_frame_seeds(seed);
         state.time = time;
         state.since_change = time;
         EXPECT_TRUE(renderer.set_logical_presentation(
             640, 400, platform::LogicalPresentationMode::Letterbox));
         EXPECT_TRUE(renderer.set_draw_blend_mode(platform::BlendMode::Blend));
-        EXPECT_TRUE(draw_menu_frame(renderer, &font, MenuModel{}, state));
+        EXPECT_TRUE(draw_menu_frame(renderer, backdrop, &font, MenuModel{}, state));
         return read_back().pixels;
     }
 };
