@@ -1,11 +1,15 @@
 // The enemies' 18 Hz tick on generated level 1 with every enemy alerted and chasing the player
-// (the level's own enemies, or 32 of them), one shot step with 20 shots in flight, and the
-// route search on the generated levels. Targets, one core: a tick with 32 chasing enemies under
-// 0.2 ms; a shot step under 0.1 ms.
+// (the level's own enemies, or 32 of them; walking, or leaping as bank 5 does, or walking while a
+// death effect flies and the generators fill their slots), one shot step with 20 shots in
+// flight, and the route search on the generated levels. Targets, one core: a tick with 32
+// chasing enemies under 0.2 ms, whichever kind; a shot step under 0.1 ms.
 
+#include "actors/death_effect.hpp"
 #include "actors/enemy_behaviour.hpp"
+#include "actors/generators.hpp"
 #include "actors/level1_bench_view.hpp"
 #include "actors/level1_view.hpp"
+#include "actors/monster_bank.hpp"
 #include "actors/routes.hpp"
 #include "actors/shots.hpp"
 #include "synth/levels.hpp"
@@ -56,6 +60,40 @@ EnemySystem chasing(const EnemySystem& loaded, std::size_t count) {
     return system;
 }
 
+// The same chase by leapers: bank 5's constants, the records spread over the leap cycle. Level
+// 1's pictures serve, as the leapers use none beyond them.
+EnemySystem leaping(const EnemySystem& walkers) {
+    constexpr unsigned leaping_bank = 5;
+    EnemySystem system = walkers;
+    const MonsterBankInfo& info = monster_bank_table[leaping_bank - 1];
+    system.bank = leaping_bank;
+    system.scale_reference = info.scale_reference;
+    system.step_length = info.step_length;
+    system.height_offset = info.height_offset;
+    system.reverse_walk_allowed = true;
+    int phase = -120;
+    for (EnemyRecord& e : system.enemies) {
+        e.state = static_cast<std::uint16_t>(EnemyState::Walk);
+        e.phase = static_cast<std::uint16_t>(phase);
+        phase = phase + 40 >= 440 ? -120 : phase + 40;
+    }
+    return system;
+}
+
+// The level's empty generator slots added back after the chasing records.
+EnemySystem with_generator_slots(EnemySystem system, const EnemySystem& loaded) {
+    for (std::size_t i = 0; i < loaded.enemies.size(); ++i) {
+        const EnemyRecord& e = loaded.enemies[i];
+        if (e.hit_points == enemy_empty_slot &&
+            e.activation == static_cast<std::uint16_t>(Activation::Generator)) {
+            system.enemies.push_back(e);
+            system.enemy_origin.push_back(loaded.enemy_origin[i]);
+            system.knockback.push_back(0);
+        }
+    }
+    return system;
+}
+
 // Level 1 with its walls, doors and collision lists, the player at the start of the arrival
 // hall looking at the first door.
 struct Level1World {
@@ -93,6 +131,57 @@ void BM_EnemyTickChasing(benchmark::State& state) {
     state.counters["enemies"] = static_cast<double>(system.scene.size());
 }
 BENCHMARK(BM_EnemyTickChasing)->ArgName("count")->Arg(0)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+void BM_EnemyTickLeaping(benchmark::State& state) {
+    const Level1World scene;
+    const EnemySystem start =
+        leaping(chasing(level1().enemies(), static_cast<std::size_t>(state.range(0))));
+    EnemySystem system = start;
+    int health = 1000;
+    const EnemyWorld world{scene.level, scene.doors, scene.mover.solid_segments(), nullptr};
+    const EnemyTarget target{scene.camera, [] { return true; }, [&health](int n) { health -= n; }};
+    for (auto _ : state) {
+        system.enemies = start.enemies;
+        system.enemy_origin = start.enemy_origin;
+        run_enemy_tick(system, world, target);
+        rebuild_enemy_scene(system);
+        benchmark::DoNotOptimize(system.scene.data());
+    }
+    state.counters["enemies"] = static_cast<double>(system.scene.size());
+}
+BENCHMARK(BM_EnemyTickLeaping)->ArgName("count")->Arg(32)->Unit(benchmark::kMicrosecond);
+
+// The chase of 32 while a bank-1 death effect flies in front of the player, and a round of the
+// generators (out of sight in their room) falls due on every tick, with the frame's sprite
+// rebuilds after it.
+void BM_EnemyTickWithEffectsAndGenerators(benchmark::State& state) {
+    const Level1World scene;
+    const EnemySystem& loaded = level1().enemies();
+    EnemySystem start = with_generator_slots(chasing(loaded, 32), loaded);
+    const Vec2 player{scene.camera.x, scene.camera.y};
+    start_death_effect(start.death_effect, {player.x, player.y + 500}, 0, player,
+                       start.scale_reference, true, 1);
+    EnemySystem system = start;
+    int health = 1000;
+    const EnemyWorld world{scene.level, scene.doors, scene.mover.solid_segments(), nullptr};
+    const EnemyTarget target{scene.camera, [] { return true; }, [&health](int n) { health -= n; }};
+    std::size_t generated = 0;
+    for (auto _ : state) {
+        system.enemies = start.enemies;
+        system.enemy_origin = start.enemy_origin;
+        system.death_effect = start.death_effect;
+        std::uint16_t timer = generator_period_ticks - 1;
+        run_generators(system, scene.level, scene.camera, 1, timer);
+        run_enemy_tick(system, world, target);
+        rebuild_enemy_scene(system);
+        rebuild_death_sprites(system.death_effect, scene.camera, system.sprites);
+        benchmark::DoNotOptimize(system.death_effect.sprites.data());
+        generated = system.scene.size();
+    }
+    state.counters["enemies"] = static_cast<double>(generated);
+    state.counters["effect_sprites"] = static_cast<double>(system.death_effect.sprites.size());
+}
+BENCHMARK(BM_EnemyTickWithEffectsAndGenerators)->Unit(benchmark::kMicrosecond);
 
 // One 1/60 s step of 20 shots in flight across the arrival hall towards the first door and the
 // hub's enemies, every iteration from the same slots.

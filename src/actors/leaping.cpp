@@ -26,11 +26,11 @@ constexpr int arc_top = 180;       // the phase of the highest point
 constexpr int arc_end = 360;
 constexpr double arc_height = 90.0;
 constexpr double lunge_reach = 100.0;             // on each axis, to the next route point
-constexpr std::uint16_t lunge_over_state = 65476; // no state of its own: moves on next tick
+constexpr std::uint16_t lunge_over_state = 65476; // no state of its own: the leap path takes it
 constexpr std::uint16_t dying_phases = 8;
 constexpr unsigned lost_ticks = 100; // outside every sector this long, it is gone
 constexpr std::uint16_t height_mask = 0x00FF;
-constexpr std::uint16_t lost_one = 0x0100;
+constexpr std::uint16_t one_lost_tick = 0x0100; // the count lives in the high byte
 constexpr unsigned hurt_image = 5;
 constexpr unsigned hurt_image_other = 9;
 
@@ -101,7 +101,7 @@ bool locate_leaper(TickContext& c, std::size_t i, PointLocation& here) {
         e.lift &= height_mask;
         return true;
     }
-    e.lift = static_cast<std::uint16_t>(e.lift + lost_one);
+    e.lift = static_cast<std::uint16_t>(e.lift + one_lost_tick);
     if ((e.lift >> 8) == lost_ticks) {
         e.hit_points = enemy_empty_slot; // fell: no death to see
         return false;
