@@ -3,6 +3,7 @@
 #include "app/command_line.hpp"
 #include "app/data_search.hpp"
 #include "app/diagnostics.hpp"
+#include "app/startup_sequence.hpp"
 #include "app/utf8_path.hpp"
 #include "app/validation.hpp"
 #include "frontend/user_settings.hpp"
@@ -90,9 +91,14 @@ void play(GameSession& session, const fs::path& lab_path, UserSettings& settings
         return;
     }
     const fs::path data_folder = lab_path.parent_path() / "DATA";
-    // Credits, port menu, presentation and introduction come before this once they exist.
-    run_game_loop(session, window, renderer, lab_path, data_folder, settings, settings_file,
-                  exit_code);
+    const Continuation* continuation = nullptr;
+    const StartupResult startup =
+        run_startup_sequence(window, renderer, data_folder, session.level_file.has_value(),
+                             settings, settings_file, exit_code, continuation);
+    if (startup == StartupResult::Play || startup == StartupResult::Skipped) {
+        run_game_loop(session, window, renderer, lab_path, data_folder, settings, settings_file,
+                      exit_code);
+    }
 }
 
 // Everything after the diagnostics file is open; the caller shuts SDL down and closes the

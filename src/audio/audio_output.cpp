@@ -128,6 +128,12 @@ void AudioOutput::stop_all() {
     }
 }
 
+void AudioOutput::pause(bool paused) {
+    if (stream_) {
+        paused ? stream_.pause_device() : stream_.resume_device();
+    }
+}
+
 void AudioOutput::set_volume(float volume) {
     volume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
     apply_volume();

@@ -34,6 +34,8 @@ public:
     bool is_playing(std::size_t clip);
     void stop(std::size_t clip);
     void stop_all();
+    // Holds the device (nothing plays, voices keep their place) or lets it go on.
+    void pause(bool paused);
 
     // Clamped to 0..1; kept while closed and applied on opening.
     void set_volume(float volume);

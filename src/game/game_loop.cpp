@@ -6,6 +6,7 @@
 #include "game/draw_frame.hpp"
 #include "game/event_pass.hpp"
 #include "game/frame_step.hpp"
+#include "game/in_game_menu.hpp"
 #include "game/input_controller.hpp"
 #include "game/level_assets.hpp"
 #include "game/replay.hpp"
@@ -219,7 +220,15 @@ bool run_frame(HostLoop& loop) {
     if (outcome.mute_toggled) {
         loop.audio.toggle_mute();
     }
-    // The in-game menu arrives with the port menu; until then Escape leaves play as it is.
+    if (outcome.menu_requested) {
+        InGameMenuContext menu{
+            loop.session,       loop.window, loop.renderer, loop.data_folder, loop.settings,
+            loop.settings_path, loop.input,  loop.audio,    loop.exit_code,   {}};
+        run_in_game_menu(menu, outcome);
+        if (!outcome.running) {
+            return false;
+        }
+    }
     const std::optional<FrameInput> input = read_frame_input(loop, std::move(outcome));
     if (!input) {
         platform::log("Player input failed: %s", platform::get_error().c_str());

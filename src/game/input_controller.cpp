@@ -39,6 +39,13 @@ ControlScheme InputController::control_scheme() const {
     return classic_ ? ControlScheme::Classic : ControlScheme::Modern;
 }
 
+void InputController::release_mouse() {
+    if (modern_.relative && window_.set_relative_mouse_mode(false)) {
+        modern_.relative = false;
+    }
+    modern_.resync = true;
+}
+
 void InputController::reset_input() {
     reset_modern();
     reset_classic();

@@ -46,6 +46,10 @@ public:
     // Forget held keys and buttons after menus, interfaces, cinematics and level changes.
     void reset_input();
 
+    // Gives the mouse back to the system (relative mode off), as before a menu; the next update
+    // that wants it captures it again.
+    void release_mouse();
+
     // Returns whether a classic fire press happened.
     bool handle_event(const platform::Event& event, bool gameplay_keys);
     // Reading clears the press.
