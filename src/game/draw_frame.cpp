@@ -108,6 +108,8 @@ FrameInputs frame_inputs(const GameSession& session, const Camera& camera,
     }
     if (session.enemies) {
         inputs.sprites[enemy_sprite_layer] = {&session.enemies->sprites, &session.enemies->scene};
+        inputs.sprites[enemy_effect_sprite_layer] = {&session.enemies->sprites,
+                                                     &session.enemies->death_effect.sprites};
     }
     if (session.shots) {
         inputs.sprites[shot_sprite_layer] = {&session.shots->images, &session.shots->sprites};

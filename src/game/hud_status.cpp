@@ -1,5 +1,6 @@
 #include "game/hud_status.hpp"
 
+#include "actors/death_effect.hpp"
 #include "text/localization.hpp"
 
 namespace korvalen {
@@ -15,6 +16,9 @@ void add_radar(HudStatus& status, const GameSession& session) {
         return;
     }
     status.radar_phase = session.enemies->tick_count % radar_phases;
+    const NearIndicator near = near_indicator(session.enemies->death_effect);
+    status.near_count = near.near_count;
+    status.near = near.near;
     if (!session.level_file || !session.camera_valid) {
         return;
     }

@@ -1,5 +1,6 @@
 #include "game/replay.hpp"
 
+#include "actors/enemy_report.hpp"
 #include "game/frame_step.hpp"
 
 #include <cstdio>
@@ -167,6 +168,7 @@ std::string end_state_dump(const GameSession& session) {
     dump_enemies(session, out);
     if (session.enemies) {
         dump_enemy_system(*session.enemies, out);
+        out << enemy_effects_dump(*session.enemies);
     }
     if (session.shots) {
         dump_shots(*session.shots, out);

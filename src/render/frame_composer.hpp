@@ -79,6 +79,7 @@ struct FrameInputs {
 
 inline constexpr std::size_t object_sprite_layer = 0;
 inline constexpr std::size_t enemy_sprite_layer = 1;
+inline constexpr std::size_t enemy_effect_sprite_layer = 2;
 inline constexpr std::size_t shot_sprite_layer = 4;
 
 struct FrameComposer {
