@@ -1,6 +1,7 @@
 #include "frontend/menu_fixture.hpp"
 #include "frontend/menu_frame.hpp"
 #include "render/png_writer.hpp"
+#include "support/golden_frame.hpp"
 #include "text/localization.hpp"
 
 #include <cstdio>
@@ -16,47 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Golden menu frames, kept as a hash of the pixels read back from the renderer. After an
-// intended change of the picture, run with KORVALEN_UPDATE_GOLDEN=1: the hash is rewritten and
-// the frame saved beside it as a PNG to look at before committing.
 const fs::path golden_folder = fs::path(KORVALEN_SOURCE_DIR) / "tests/frontend/golden";
 
-bool updating() {
-    const char* value = std::getenv("KORVALEN_UPDATE_GOLDEN");
-    return value != nullptr && std::string(value) == "1";
-}
-
-std::string frame_hash(const platform::RgbaImage& image) {
-    std::uint64_t hash = 14695981039346656037ull; // FNV-1a over the pixel bytes
-    for (const std::uint32_t pixel : image.pixels) {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            hash = (hash ^ ((pixel >> shift) & 0xFF)) * 1099511628211ull;
-        }
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, "%dx%d %016llx", image.width, image.height,
-                  static_cast<unsigned long long>(hash));
-    return text;
-}
-
 void expect_golden(const std::string& name, const platform::RgbaImage& image) {
-    const std::string hash = frame_hash(image);
-    const fs::path path = golden_folder / (name + ".hash");
-    if (updating()) {
-        fs::create_directories(golden_folder);
-        std::ofstream(path) << hash << '\n';
-        write_png(golden_folder / (name + ".png"), image.width, image.height, image.pixels);
-        return;
-    }
-    ASSERT_TRUE(fs::exists(path)) << path << " is missing; run with KORVALEN_UPDATE_GOLDEN=1";
-    std::string stored;
-    std::getline(std::ifstream(path) >> std::ws, stored);
-    if (stored != hash) {
-        const fs::path actual = fs::path(KORVALEN_BINARY_DIR) / "golden-actual" / (name + ".png");
-        fs::create_directories(actual.parent_path());
-        write_png(actual, image.width, image.height, image.pixels);
-        ADD_FAILURE() << name << " differs from its golden frame (" << hash << "); see " << actual;
-    }
+    testing_support::expect_golden_frame(golden_folder, name, image);
 }
 
 constexpr std::uint32_t seed = 0x4B4F5256;
