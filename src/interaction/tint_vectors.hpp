@@ -3,13 +3,12 @@
 // layer: pure
 //
 // The tint's arithmetic on vectors of pixels, written once over an instruction set's traits and
-// compiled in one unit per instruction set. Everything here has internal linkage, so a unit
-// built for a wider instruction set never lends its code to another.
+// compiled in one unit per instruction set. Everything here has internal linkage and calls no
+// inline function of the standard library, so a unit built for a wider instruction set never
+// lends its code to another.
 
 #include "render/tint.hpp"
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,26 +18,31 @@ namespace { // NOLINT(cert-dcl59-cpp,google-build-namespaces): one copy per inst
 // Per-lane constants of one pixel in memory order (alpha, blue, green, red), twice: what a
 // channel's 6-bit value is multiplied by before saturating at 63 (0, 1 or 2) and the tint's own
 // part; and how much of the value is kept, in 65536ths.
+struct Lanes8 {
+    std::int16_t lane[8];
+};
+
 struct TintLanes {
-    std::array<std::int16_t, 8> source{};
-    std::array<std::int16_t, 8> tint_part{};
+    Lanes8 source{};
+    Lanes8 tint_part{};
     int keep = 0;
     bool optics = false;
 };
 
 [[maybe_unused]] TintLanes tint_lanes(int percent, const Tint& tint) {
     const auto part = [percent](int component) {
-        return static_cast<std::int16_t>(percent * std::clamp(component, 0, 63) / 100);
+        const int held = component < 0 ? 0 : component > 63 ? 63 : component;
+        return static_cast<std::int16_t>(percent * held / 100);
     };
     // The optics show the green channel alone, doubled, like a night image.
     const std::int16_t side = tint.optics ? 0 : 1;
     const std::int16_t middle = tint.optics ? 2 : 1;
     TintLanes lanes;
-    lanes.source = {0, side, middle, side, 0, side, middle, side};
+    lanes.source = {{0, side, middle, side, 0, side, middle, side}};
     const std::int16_t b = part(tint.blue);
     const std::int16_t g = part(tint.green);
     const std::int16_t r = part(tint.red);
-    lanes.tint_part = {0, b, g, r, 0, b, g, r};
+    lanes.tint_part = {{0, b, g, r, 0, b, g, r}};
     lanes.keep = (100 - percent) * 65536 / 100;
     lanes.optics = tint.optics;
     return lanes;

@@ -71,7 +71,8 @@ struct Sse2 {
     static void store(std::uint32_t* p, Vector v) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
     }
-    static Vector lanes(const std::array<std::int16_t, 8>& l) {
+    static Vector lanes(const Lanes8& values) {
+        const std::int16_t* l = values.lane;
         return _mm_setr_epi16(l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7]);
     }
     static Vector fill16(std::int16_t v) { return _mm_set1_epi16(v); }

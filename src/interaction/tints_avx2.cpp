@@ -19,7 +19,8 @@ struct Avx2 {
     static void store(std::uint32_t* p, Vector v) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
     }
-    static Vector lanes(const std::array<std::int16_t, 8>& l) {
+    static Vector lanes(const Lanes8& values) {
+        const std::int16_t* l = values.lane;
         return _mm256_setr_epi16(l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7], l[0], l[1], l[2],
                                  l[3], l[4], l[5], l[6], l[7]);
     }
