@@ -1,6 +1,7 @@
 #include "actors/monster_bank.hpp"
 
 #include "actors/generators.hpp"
+#include "formats/file_bytes.hpp"
 
 #include <fstream>
 #include <stdexcept>
@@ -18,7 +19,7 @@ std::string bank_name(unsigned n) {
 } // namespace
 
 std::vector<std::uint8_t> read_monster_resource(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::ifstream file = open_binary_file(path, std::ios::ate);
     const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
     if (!file || size < 0 || static_cast<std::uintmax_t>(size) > max_monster_resource_size) {
         throw std::runtime_error("Cannot read monster resource: " + path.string());

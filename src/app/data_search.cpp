@@ -1,6 +1,7 @@
 #include "app/data_search.hpp"
 
 #include "app/validation.hpp"
+#include "formats/original_path.hpp"
 
 #include <algorithm>
 #include <string>
@@ -16,7 +17,8 @@ constexpr int max_depth = 4;
 constexpr int max_visited_per_root = 1024;
 constexpr int max_entries_per_folder = 256;
 
-bool is_candidate_file(const fs::path& candidate) {
+bool is_candidate_file(const fs::path& exact_candidate) {
+    const fs::path candidate = resolve_original_path(exact_candidate);
     std::error_code error;
     if (fs::is_symlink(fs::symlink_status(candidate, error)) || error) {
         return false;

@@ -1,5 +1,7 @@
 #include "formats/file_bytes.hpp"
 
+#include "formats/original_path.hpp"
+
 #include <stdexcept>
 #include <string>
 
@@ -8,10 +10,11 @@ namespace korvalen {
 std::ifstream open_binary_file(const std::filesystem::path& path, std::ios::openmode extra) {
     std::ifstream file;
     std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
+    const std::filesystem::path on_disk = resolve_original_path(path);
+    if (std::filesystem::is_directory(on_disk, ignored)) {
         file.setstate(std::ios::failbit);
     } else {
-        file.open(path, extra | std::ios::binary);
+        file.open(on_disk, extra | std::ios::binary);
     }
     return file;
 }

@@ -10,7 +10,8 @@ namespace korvalen {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// `path` opened for binary reading (plus `extra` modes), or a failed, unopened stream. A folder is
+// `path` opened for binary reading (plus `extra` modes), or a failed, unopened stream. The name
+// and its folder's may differ in ASCII case on disk (resolve_original_path). A folder is
 // never opened: some systems open one as a stream that fails only at the first read, which would
 // report a folder in place of a bank as a file of the wrong size or content.
 std::ifstream open_binary_file(const std::filesystem::path& path, std::ios::openmode extra = {});

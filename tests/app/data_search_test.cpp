@@ -72,6 +72,30 @@ TEST(DataSearch, SkipsBrokenCandidatesLinksAndDotFolders) {
     EXPECT_EQ(fake.asked.front(), dir.path() / "GAME.LAB");
 }
 
+TEST(DataSearch, MeetsAnyCaseOfTheLevelFileButNotTwoOfThem) {
+    // The answer names GAME.LAB as expected, so validation and start-up see the same file.
+    struct Case {
+        std::vector<std::string> files; // below the root, each a candidate of a valid install
+        std::string expected;           // relative folder found
+    };
+    const std::vector<Case> cases = {
+        {{"a/game.lab"}, "a"},
+        {{"a/Game.Lab", "a/game.lab", "b/GAME.LAB"}, "b"},
+        {{"a/game.lab", "a/GAME.LAB"}, "a"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        FakeCheck fake;
+        for (const std::string& file : c.files) {
+            touch(dir.path() / file);
+            fake.valid.insert(dir.path() / fs::path(file).parent_path() / "GAME.LAB");
+        }
+        EXPECT_EQ(find_original_data(dir.path(), fake.check()),
+                  dir.path() / c.expected / "GAME.LAB")
+            << c.files.front();
+    }
+}
+
 TEST(DataSearch, AFolderOfMoreThan256EntriesHidesEverythingBelowIt) {
     for (const int entries : {256, 257}) {
         TempDir dir;
