@@ -69,6 +69,16 @@ Seeds input_script_seeds() {
     });
 }
 
+// Controls files: every key, comments, CR LF, several keys to an action and lines to skip.
+Seeds controls_seeds() {
+    return text_seeds({
+        "# keys\nforward=Up,Kp8\r\nback=Down\nstrafe_left=#100\nrun = LeftAlt , RightShift\n"
+        "mouse_sensitivity_x=0.35\nmouse_sensitivity_y=2\ninvert_y=1\n"
+        "controller_sensitivity=10\n",
+        "forward=W,S,A,D,E\nbogus\njump=Space\nmouse_sensitivity_x=1e0\ninvert_y=2\n",
+    });
+}
+
 // Cinematic texts: ten bytes of glyph size, box, flags and reveal, then a text with accents,
 // a ligature, turned marks, slash breaks and a cut-short sequence.
 Seeds text_layout_seeds() {
@@ -103,6 +113,7 @@ int main(int argc, char** argv) {
     using namespace korvalen::synth;
     const std::vector<std::pair<const char*, Seeds>> targets = {
         {"anm", anm_fuzz_seeds()},
+        {"controls", controls_seeds()},
         {"dss_bank", dss_bank_fuzz_seeds()},
         {"dss_record", dss_record_fuzz_seeds()},
         {"exe_text", exe_text_fuzz_seeds()},
