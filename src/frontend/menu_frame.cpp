@@ -33,6 +33,8 @@ constexpr float main_row_scale = 2.05f;
 constexpr float row_scale_limit = 1.9f;
 constexpr float row_text_room = 472.0f - 28.0f;
 constexpr float selection_bar_width = 4.0f;
+constexpr float status_top = 355.0f;
+constexpr float status_scale = 1.0f;
 constexpr std::string_view footer = "KORVALEN RE SOURCE PORT";
 constexpr float footer_right = 626.0f;
 constexpr float footer_top = 382.0f;
@@ -151,6 +153,16 @@ bool draw_rows(platform::Renderer& renderer, MenuFont* font, const MenuModel& mo
     return true;
 }
 
+bool draw_video_status(platform::Renderer& renderer, MenuFont* font, const MenuModel& model) {
+    if (model.page != MenuPage::Video) {
+        return true;
+    }
+    const std::string text = video_status_text(model);
+    const MenuTextLayout layout = layout_menu_text(widths_of(font), text);
+    const float x = std::round(centre_x - static_cast<float>(layout.width) * status_scale / 2.0f);
+    return draw_menu_text(renderer, font, text, x, status_top, status_scale, row_text);
+}
+
 bool draw_footer(platform::Renderer& renderer, MenuFont* font) {
     const MenuTextLayout layout = layout_menu_text(widths_of(font), footer);
     const float x = footer_right - static_cast<float>(layout.width) * footer_scale;
@@ -230,7 +242,7 @@ bool draw_menu_frame(platform::Renderer& renderer, MenuBackdrop& backdrop, MenuF
     return renderer.set_draw_color(background) && renderer.clear() &&
            backdrop.draw(renderer, state.time) && draw_glitch(renderer, state) &&
            draw_heading(renderer, font, model, state) && draw_rows(renderer, font, model, state) &&
-           draw_footer(renderer, font);
+           draw_video_status(renderer, font, model) && draw_footer(renderer, font);
 }
 
 } // namespace korvalen

@@ -5,11 +5,14 @@
 // The port menu's pages, rows and input rules, apart from any window: the loop in port_menu.cpp
 // feeds them keys and mouse positions in the menu's 640x400 logical units.
 
+#include "frontend/continuation.hpp"
 #include "frontend/user_settings.hpp"
+#include "frontend/video_modes.hpp"
 #include "platform/keys.hpp"
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvalen {
@@ -18,11 +21,20 @@ enum class MenuResult { BackToGame = 1, NewGame = 2, Continuation = 3, Exit = 4,
 
 enum class MenuPage { Main, Options, Video, Audio, Controls, Language, Gameplay, Code };
 
+// The continuation-code page: what has been typed and, once confirmed, what it names.
+struct CodeEntry {
+    std::string typed; // at most eight accepted characters
+    bool confirmed = false;
+    const Continuation* found = nullptr; // after a confirmation; none for a refused code
+};
+
 struct MenuModel {
     MenuPage page = MenuPage::Main;
     int cursor = 0;
     bool paused = false; // opened from the game: "BACK TO GAME" heads the main page
     UserSettings settings;
+    VideoState video;
+    CodeEntry code;
 };
 
 inline constexpr int menu_logical_width = 640;
@@ -40,6 +52,22 @@ std::string menu_heading(const MenuModel& model);
 
 // Repeated keys do nothing. A result ends the menu.
 std::optional<MenuResult> handle_menu_key(MenuModel& model, platform::Scancode key, bool repeat);
+
+// Left (-1) or Right (+1) on the selected row of an option page. Video choices are only
+// recorded here: the menu applies them to the window afterwards.
+void change_value(MenuModel& model, int delta);
+
+// Typing reaches the code while its page is open and nothing is confirmed.
+bool code_entry_open(const MenuModel& model);
+void type_code_text(MenuModel& model, std::string_view text);
+
+// Two seconds after a confirmation the page gives way to the main page (cursor 0). Returns the
+// continuation the code named, which ends the menu; none for a refused code.
+inline constexpr double code_confirmation_seconds = 2.0;
+const Continuation* finish_code_confirmation(MenuModel& model);
+
+// The status line under the video page's rows: a failed switch, or what the aspect means.
+std::string video_status_text(const MenuModel& model);
 
 // Mouse rows, in logical units: a row answers from its left to its right edge (both included)
 // and from its top for 34 units.

@@ -1,6 +1,7 @@
 #include "frontend/port_menu.hpp"
 
 #include "audio/audio_output.hpp"
+#include "frontend/display_mode.hpp"
 #include "frontend/menu_audio.hpp"
 #include "frontend/menu_font.hpp"
 #include "frontend/menu_frame.hpp"
@@ -77,14 +78,6 @@ std::optional<MenuFont> load_font(platform::Renderer& renderer,
     }
 }
 
-void reapply_vsync(platform::Renderer& renderer, bool vsync) {
-    const int wanted = vsync ? 1 : 0;
-    if (!renderer.set_vsync(wanted) && renderer.vsync() != wanted) {
-        platform::log_warn("VIDEO: could not apply the VSync preference: %s",
-                           platform::get_error().c_str());
-    }
-}
-
 float volume_gain(const UserSettings& settings) {
     return static_cast<float>(settings.master_volume) / 100.0f;
 }
@@ -106,25 +99,29 @@ public:
         backdrop_ = MenuBackdrop::create(renderer);
         font_ = load_font(renderer, data_folder);
         audio_.open(data_folder, volume_gain(settings));
+        set_up_video();
         previous_ns_ = clock_();
         frame_ = menu_frame_seeds(options.noise_seed.value_or(clock_seed(previous_ns_)));
         focused_ = window.has_keyboard_focus();
     }
 
-    MenuResult run() {
+    MenuOutcome run() {
         if (!backdrop_) {
-            return failed();
+            return {failed()};
         }
         for (;;) {
             platform::Event event;
             while (platform::poll_event(event)) {
                 if (const std::optional<MenuResult> result = handle(event)) {
-                    return *result;
+                    return {*result};
                 }
+            }
+            if (const Continuation* chosen = confirmation_over()) {
+                return {MenuResult::Continuation, chosen};
             }
             advance_animation();
             if (!draw_menu_frame(renderer_, backdrop_, font_ ? &*font_ : nullptr, model_, frame_)) {
-                return failed();
+                return {failed()};
             }
             renderer_.present();
             platform::delay(frame_wait_ms);
@@ -157,9 +154,10 @@ private:
             }
             return std::nullopt;
         case EventType::RenderDeviceReset:
-            reapply_vsync(renderer_, settings_.vsync);
+            apply_vsync(renderer_, settings_);
             return std::nullopt;
         case EventType::KeyDown:
+        case EventType::TextInput:
         case EventType::MouseMotion:
         case EventType::MouseButtonDown:
             return focused_ ? player_input(event) : std::nullopt;
@@ -172,6 +170,12 @@ private:
         if (event.type == platform::EventType::KeyDown) {
             return input(
                 [&] { return handle_menu_key(model_, event.key.scancode, event.key.repeat); });
+        }
+        if (event.type == platform::EventType::TextInput) {
+            return input([&] {
+                type_code_text(model_, event.text);
+                return std::optional<MenuResult>();
+            });
         }
         return mouse(event);
     }
@@ -201,6 +205,8 @@ private:
     }
 
     void after_input(const MenuSnapshot& before) {
+        apply_video_choice(window_, model_);
+        follow_code_entry();
         const MenuCue cue = menu_cue(before, snapshot_menu(model_));
         if (cue == MenuCue::ValueChange) {
             keep_settings();
@@ -229,6 +235,52 @@ private:
         }
     }
 
+    // The stored resolution may name one this display does not offer: the menu shows, and the
+    // file keeps, the one really in force.
+    void set_up_video() {
+        model_.video = read_video_state(window_, renderer_, model_.settings);
+        settings_from_selection(model_.video, model_.settings);
+        const bool corrected = model_.settings.resolution != settings_.resolution ||
+                               model_.settings.native != settings_.native;
+        settings_ = model_.settings;
+        if (corrected) {
+            save_settings(settings_, settings_path_,
+                          [](std::string_view line) { platform::log_warn(line); });
+        }
+    }
+
+    // Typing is on while the code page waits for a code, and the wait after a confirmation is
+    // timed from its first frame.
+    void follow_code_entry() {
+        const bool typing = code_entry_open(model_);
+        if (typing != window_.text_input_active()) {
+            if (typing) {
+                window_.start_text_input();
+            } else {
+                window_.stop_text_input();
+            }
+        }
+        if (!model_.code.confirmed) {
+            confirmed_ns_.reset();
+        } else if (!confirmed_ns_) {
+            confirmed_ns_ = clock_();
+        }
+    }
+
+    const Continuation* confirmation_over() {
+        if (!confirmed_ns_) {
+            return nullptr;
+        }
+        const double waited = static_cast<double>(clock_() - *confirmed_ns_) / 1e9;
+        if (waited < code_confirmation_seconds) {
+            return nullptr;
+        }
+        const MenuSnapshot before = snapshot_menu(model_);
+        const Continuation* chosen = finish_code_confirmation(model_);
+        after_input(before);
+        return chosen;
+    }
+
     void advance_animation() {
         const std::uint64_t now = clock_();
         const double elapsed = static_cast<double>(now - previous_ns_) / 1e9;
@@ -255,6 +307,7 @@ private:
     MenuFrameState frame_;
     double last_change_ = 0.0;
     std::uint64_t previous_ns_ = 0;
+    std::optional<std::uint64_t> confirmed_ns_;
     bool focused_ = false;
 };
 
@@ -271,17 +324,18 @@ MenuOutcome run_port_menu(platform::Window& window, platform::Renderer& renderer
     if (!guard.save_and_prepare()) {
         return {MenuResult::Failure};
     }
-    MenuResult result = MenuResult::Failure;
+    MenuOutcome outcome;
     {
         PortMenuRun run(window, renderer, data_folder, paused, settings, settings_path, game_audio,
                         options);
-        result = run.run();
+        outcome = run.run();
     }
+    window.stop_text_input();
     // Keys and clicks meant for the menu must not reach whatever comes next.
     platform::reset_keyboard();
     platform::flush_events(platform::EventType::KeyDown, platform::EventType::TextInput);
     platform::flush_events(platform::EventType::MouseMotion, platform::EventType::MouseWheel);
-    return {result};
+    return outcome;
 }
 
 } // namespace korvalen

@@ -72,6 +72,18 @@ TEST_F(MenuFrame, OtherPagesAndLanguagesMatchTheirGoldenFrames) {
     options.settings.language = language_spanish;
     expect_golden("menu_options_spanish", draw(options, 1.0, 2.0));
 
+    // The video page with its status line: 16:9 at the second scale of a 1920x1080 display.
+    MenuModel video;
+    video.page = MenuPage::Video;
+    video.cursor = 1;
+    video.settings.aspect = 1;
+    video.video.display = {1920, 1080};
+    video.video.choices = build_resolution_list(video.video.display, 1);
+    video.video.selected = 2;
+    video.video.vsync = 0;
+    settings_from_selection(video.video, video.settings);
+    expect_golden("menu_video", draw(video, 1.0, 2.0));
+
     MenuModel french;
     french.paused = true;
     french.cursor = 4;

@@ -35,7 +35,8 @@ TEST(MenuModel, MainPageRowsFollowThePauseAndTheLanguage) {
     EXPECT_EQ(menu_heading(french), "IN KORVALEN");
     french.page = MenuPage::Gameplay;
     EXPECT_EQ(menu_heading(french), "JOUABILITÉ");
-    EXPECT_EQ(menu_row_texts(french), std::vector<std::string>{"RETOUR"});
+    EXPECT_EQ(menu_row_texts(french),
+              (std::vector<std::string>{"IGNORER LES CODES DES CASIERS : DÉSACTIVÉ", "RETOUR"}));
 }
 
 TEST(MenuModel, UpAndDownWrapAroundThePage) {
@@ -50,7 +51,7 @@ TEST(MenuModel, UpAndDownWrapAroundThePage) {
         {"w from the first paused row", menu(true), Scancode::W, 4},
         {"down from the last row", menu(false, MenuPage::Main, 3), Scancode::Down, 0},
         {"s in the middle", menu(true, MenuPage::Main, 2), Scancode::S, 3},
-        {"down on a one-row page", menu(false, MenuPage::Options), Scancode::Down, 0},
+        {"down from BACK", menu(false, MenuPage::Audio, 1), Scancode::Down, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,9 +114,11 @@ TEST(MenuModel, ActivatingARowChoosesOrOpensAPage) {
          MenuPage::Options},
         {"exit", menu(false, MenuPage::Main, 3), Scancode::Return, MenuResult::Exit,
          MenuPage::Main},
-        {"back from options", menu(false, MenuPage::Options), Scancode::Return, std::nullopt,
+        {"video", menu(false, MenuPage::Options, 0), Scancode::Space, std::nullopt,
+         MenuPage::Video},
+        {"back from options", menu(false, MenuPage::Options, 5), Scancode::Return, std::nullopt,
          MenuPage::Main},
-        {"back from audio", menu(false, MenuPage::Audio), Scancode::Return, std::nullopt,
+        {"back from audio", menu(false, MenuPage::Audio, 1), Scancode::Return, std::nullopt,
          MenuPage::Options},
     };
     for (const Case& c : cases) {
@@ -174,9 +177,9 @@ TEST(MenuModel, MouseBoxesHaveExactEdges) {
         {"right of it", main, 498.1f, 200.0f, std::nullopt},
         {"bottom of a row is the gap", main, 300.0f, 204.0f, std::nullopt},
         {"next row's top", main, 300.0f, 211.0f, 1},
-        {"wider on other pages", options, 84.0f, 208.0f, 0},
+        {"wider on other pages", options, 84.0f, 208.0f, 2},
         {"but not wider still", options, 83.5f, 208.0f, std::nullopt},
-        {"their right edge", options, 556.0f, 241.9f, 0},
+        {"their right edge", options, 556.0f, 241.9f, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,7 +193,7 @@ TEST(MenuModel, ClickSelectsAndActivates) {
     EXPECT_EQ(model.page, MenuPage::Options);
     EXPECT_EQ(click_menu(model, 320.0f, 60.0f), std::nullopt) << "above the rows";
     EXPECT_EQ(model.page, MenuPage::Options);
-    EXPECT_EQ(click_menu(model, 320.0f, row_middle(model, 0)), std::nullopt);
+    EXPECT_EQ(click_menu(model, 320.0f, row_middle(model, 5)), std::nullopt);
     EXPECT_EQ(model.page, MenuPage::Main);
     EXPECT_EQ(click_menu(model, 320.0f, row_middle(model, 3)), MenuResult::Exit);
 }

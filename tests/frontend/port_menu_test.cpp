@@ -4,7 +4,9 @@
 #include "support/temp_dir.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -141,6 +143,149 @@ TEST_F(PortMenu, RendererStateIsRestored) {
     EXPECT_EQ(renderer.scale(), (platform::FPoint{2.0f, 3.0f}));
     EXPECT_EQ(renderer.draw_blend_mode(), platform::BlendMode::None);
     EXPECT_EQ(renderer.draw_color(), (platform::Color{1, 2, 3, 4}));
+}
+
+platform::Event text(const platform::Window& window, const std::string& typed) {
+    platform::Event e;
+    e.type = EventType::TextInput;
+    e.window_id = window.id();
+    e.text = typed;
+    return e;
+}
+
+// A clock 100 ms further at each reading, which asks the menu to close at reading `quit_at`.
+PortMenuOptions ticking_clock(std::uint64_t quit_at) {
+    PortMenuOptions options;
+    options.noise_seed = 1;
+    options.clock_ns = [readings = std::uint64_t{0}, quit_at]() mutable {
+        if (++readings == quit_at) {
+            platform::Event quit;
+            quit.type = EventType::Quit;
+            platform::push_event(quit);
+        }
+        return readings * 100'000'000;
+    };
+    return options;
+}
+
+std::string read_text(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST_F(PortMenu, ChangedOptionsAreSavedAndHandedBack) {
+    testing_support::TempDir dir;
+    const fs::path path = dir.path() / "settings.ini";
+    drain();
+    // OPTIONS, AUDIO, volume up; back to the options, LANGUAGE, ESPAÑOL; GAMEPLAY, locker codes.
+    for (const platform::Event& e : {focus(),
+                                     key(Scancode::Down),
+                                     key(Scancode::Down),
+                                     key(Scancode::Return),
+                                     key(Scancode::Down),
+                                     key(Scancode::Return),
+                                     key(Scancode::Right),
+                                     key(Scancode::Escape),
+                                     key(Scancode::Down),
+                                     key(Scancode::Down),
+                                     key(Scancode::Down),
+                                     key(Scancode::Return),
+                                     key(Scancode::Down),
+                                     key(Scancode::Return),
+                                     key(Scancode::Escape),
+                                     key(Scancode::Up),
+                                     key(Scancode::Up),
+                                     key(Scancode::Return),
+                                     key(Scancode::Left),
+                                     event(EventType::Quit)}) {
+        platform::push_event(e);
+    }
+    UserSettings settings;
+    EXPECT_EQ(run_port_menu(window, renderer, data_folder(), false, settings, path, nullptr).result,
+              MenuResult::Exit);
+    EXPECT_EQ(settings.master_volume, 90);
+    EXPECT_EQ(settings.language, 2);
+    EXPECT_TRUE(settings.ignore_locker_codes);
+    const std::string file = read_text(path);
+    EXPECT_NE(file.find("master_volume=90\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("language=2\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("ignore_locker_codes=1\n"), std::string::npos) << file;
+}
+
+TEST_F(PortMenu, AResolutionChosenOnTheVideoPageIsAppliedAndSaved) {
+    testing_support::TempDir dir;
+    const fs::path path = dir.path() / "settings.ini";
+    drain();
+    // OPTIONS, VIDEO, RESOLUTION, the first scale.
+    for (const platform::Event& e :
+         {focus(), key(Scancode::Down), key(Scancode::Down), key(Scancode::Return),
+          key(Scancode::Return), key(Scancode::Down), key(Scancode::Right),
+          event(EventType::Quit)}) {
+        platform::push_event(e);
+    }
+    UserSettings settings;
+    settings.aspect = 0;
+    EXPECT_EQ(run_port_menu(window, renderer, data_folder(), false, settings, path, nullptr).result,
+              MenuResult::Exit);
+    EXPECT_EQ(settings.resolution, 2);
+    EXPECT_FALSE(settings.native);
+    // The game's picture at scale 2 in this 640x400 window: the 4:3 view, twice over.
+    EXPECT_EQ(settings.selected_width, 640);
+    EXPECT_EQ(settings.selected_height, 400);
+    EXPECT_NE(read_text(path).find("resolution=2\n"), std::string::npos) << read_text(path);
+    const std::vector<std::string> lines = logged();
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& line) {
+                               return line.rfind("TAMBER VIDEO: selected 640 x 400 (DOS pixels); "
+                                                 "renderer scale=2; display max=",
+                                                 0) == 0;
+                           }),
+              lines.end());
+}
+
+TEST_F(PortMenu, ATypedCodeEndsTheMenuTwoSecondsAfterItIsConfirmed) {
+    const Continuation& row = continuations()[4];
+    std::string lower(row.code);
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    drain();
+    for (const platform::Event& e :
+         {focus(), key(Scancode::Down), key(Scancode::Return), text(window, lower.substr(0, 3)),
+          text(window, lower.substr(3)), key(Scancode::Return)}) {
+        platform::push_event(e);
+    }
+    UserSettings settings;
+    const MenuOutcome outcome = run_port_menu(window, renderer, data_folder(), false, settings, {},
+                                              nullptr, ticking_clock(1000));
+    EXPECT_EQ(outcome.result, MenuResult::Continuation);
+    EXPECT_EQ(outcome.continuation, &row);
+    EXPECT_FALSE(window.text_input_active());
+}
+
+TEST_F(PortMenu, ARefusedCodeReturnsToTheMainPage) {
+    drain();
+    // After the refusal, Return on the main page's first row starts a new game.
+    for (const platform::Event& e : {focus(), key(Scancode::Down), key(Scancode::Return),
+                                     text(window, "00000000"), key(Scancode::Return)}) {
+        platform::push_event(e);
+    }
+    PortMenuOptions options = ticking_clock(1000);
+    options.clock_ns = [clock = options.clock_ns, readings = 0]() mutable {
+        if (++readings == 40) {
+            platform::Event e;
+            e.type = EventType::KeyDown;
+            e.key.scancode = Scancode::Return;
+            e.key.down = true;
+            platform::push_event(e);
+        }
+        return clock();
+    };
+    UserSettings settings;
+    const MenuOutcome outcome =
+        run_port_menu(window, renderer, data_folder(), false, settings, {}, nullptr, options);
+    EXPECT_EQ(outcome.result, MenuResult::NewGame);
+    EXPECT_EQ(outcome.continuation, nullptr);
 }
 
 // A clock that moves 100 ms a reading and, at its fourth reading (the third frame), asks the menu
