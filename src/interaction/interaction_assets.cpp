@@ -134,7 +134,13 @@ int text_width(const std::vector<SprImage>& glyphs, std::string_view text) {
 // Writes a UTF-8 text in the glyph bank's own colours from (x, y); an accent goes one row above
 // the letter's first inked row, so that it stays within a cell that has a blank top row.
 void write_text(SprImage& image, const std::vector<SprImage>& glyphs, std::string_view text, int x,
-                int y) {
+                int y, int right = 1 << 20) {
+    // Ink past `right` is dropped: a label keeps to its cell.
+    const auto paint = [right](SprImage& target, int px, int py, std::uint8_t value) {
+        if (px < right) {
+            korvalen::paint(target, px, py, value);
+        }
+    };
     const FontGlyphs font(glyphs);
     for (std::size_t pos = 0; pos < text.size();) {
         const DecodedChar c = decode_utf8_char(text, pos);
@@ -205,7 +211,7 @@ void write_text(SprImage& image, const std::vector<SprImage>& glyphs, std::strin
 void write_label(SprImage& image, const std::vector<SprImage>& glyphs, std::string_view text, int x,
                  int y) {
     fill(image, x, y, x + label_width - 1, y + label_height - 1, label_ground);
-    write_text(image, glyphs, text, x, y);
+    write_text(image, glyphs, text, x, y, x + label_width);
 }
 
 struct Labels {

@@ -62,17 +62,26 @@ std::vector<SprImage> inventory_board() {
     images.push_back(label(40, 18, "Slot:", "Cards").image());
     images.push_back(label(40, 18, "Slot:", "Bomb").image());
     const std::string_view supplies[] = {"Battery", "Air", "Inject", "Card", "Bomb"};
+    // The supply panels' ground is the index the translated copies clear their name bands to.
+    constexpr std::uint8_t supply_ground = 223;
     for (const std::string_view s : supplies) {
-        Canvas p(71, 25, pal::shade(pal::amber, 14));
+        Canvas p(71, 25, supply_ground);
         p.frame(0, 0, 71, 25, pal::shade(pal::amber, 24));
         p.text((71 - Canvas::text_width(s)) / 2, 9, s, pal::shade(pal::grey, 2));
         images.push_back(p.image());
     }
-    for (int i = 11; i < 26; ++i) {
+    for (int i = 11; i < 24; ++i) {
         Canvas icon(24, 24);
         icon.plate(2, 2, 20, 20, pal::accent, 8 + i % 12);
         images.push_back(icon.image());
     }
+    // The lift list's markers: a destination on this level, and one on another.
+    Canvas here(9, 9);
+    here.plate(1, 1, 7, 7, pal::green, 20);
+    images.push_back(here.image());
+    Canvas there(9, 9);
+    there.plate(1, 1, 7, 7, pal::amber, 22);
+    images.push_back(there.image());
     images.push_back(label(40, 9, "Exit").image());
     return images;
 }
