@@ -439,7 +439,10 @@ void draw_panel(Canvas canvas, const InteractionAssets& a, const InteractionStat
         if (s.step == 0 || s.step == 7) {
             const int top = interface_top + panel_height + 4;
             draw_screen(canvas, interface_left, top, picture_width, 24);
-            draw_centred(canvas, font, localize("panel.control_panel", language), top + 4, ink);
+            const std::string line = s.code_display.empty()
+                                         ? std::string(localize("panel.control_panel", language))
+                                         : localized(s.code_display, language);
+            draw_centred(canvas, font, line, top + 4, ink);
             const int bar = (picture_width - 16) * std::clamp(s.panel_timer, 0, 100) / 100;
             fill_hud_rect(canvas, interface_left + 8, top + 16, bar, 3, dim_ink);
         }
