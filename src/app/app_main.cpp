@@ -6,6 +6,7 @@
 #include "app/startup_sequence.hpp"
 #include "app/utf8_path.hpp"
 #include "app/validation.hpp"
+#include "frontend/display_mode.hpp"
 #include "frontend/user_settings.hpp"
 #include "game/frame_step.hpp"
 #include "game/game_loop.hpp"
@@ -72,6 +73,17 @@ UserSettings load_user_settings(const fs::path& lab_path, fs::path& settings_fil
     return load_settings(settings_file, lab_path.parent_path() / original_config_file_name);
 }
 
+// A stored resolution the display cannot give is corrected, and the correction kept at once.
+void apply_stored_display_mode(const platform::Window& window, platform::Renderer& renderer,
+                               UserSettings& settings, const fs::path& settings_file) {
+    const UserSettings stored = settings;
+    apply_display_mode(window, renderer, settings);
+    if (settings.resolution != stored.resolution || settings.native != stored.native) {
+        save_settings(settings, settings_file,
+                      [](std::string_view line) { platform::log_warn(line); });
+    }
+}
+
 // From the window to the end of the game loop; the window and renderer are gone on return.
 void play(GameSession& session, const fs::path& lab_path, UserSettings& settings,
           const fs::path& settings_file, int& exit_code) {
@@ -90,6 +102,7 @@ void play(GameSession& session, const fs::path& lab_path, UserSettings& settings
         exit_code = 1;
         return;
     }
+    apply_stored_display_mode(window, renderer, settings, settings_file);
     const fs::path data_folder = lab_path.parent_path() / "DATA";
     const Continuation* continuation = nullptr;
     const StartupResult startup =
