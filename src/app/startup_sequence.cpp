@@ -1,5 +1,9 @@
 #include "app/startup_sequence.hpp"
 
+#include "cinematics/opening.hpp"
+#include "platform/core.hpp"
+#include "platform/log.hpp"
+
 namespace korvalen {
 
 StartupResult run_startup_sequence(platform::Window& window, platform::Renderer& renderer,
@@ -7,18 +11,27 @@ StartupResult run_startup_sequence(platform::Window& window, platform::Renderer&
                                    UserSettings& settings,
                                    const std::filesystem::path& settings_path, int& exit_code,
                                    const Continuation*& continuation,
-                                   const PortMenuOptions& menu_options) {
+                                   const StartupOptions& options) {
     continuation = nullptr;
-    // The credits come first once they exist; without a world there is nothing to choose.
+    const float gain = static_cast<float>(settings.master_volume) / 100.0f;
+    const CinematicResult credits =
+        play_startup_credits(window, renderer, data_folder, gain, options.credits);
+    if (credits == CinematicResult::Failed) {
+        platform::log("Startup credits failed: %s", platform::get_error().c_str());
+        exit_code = 1;
+        return StartupResult::Failed;
+    }
+    if (credits == CinematicResult::QuitRequested) {
+        return StartupResult::Quit;
+    }
     if (!world_loaded) {
-        return StartupResult::Play;
+        return static_cast<StartupResult>(credits);
     }
     const MenuOutcome menu = run_port_menu(window, renderer, data_folder, false, settings,
-                                           settings_path, nullptr, menu_options);
+                                           settings_path, nullptr, options.menu);
     switch (menu.result) {
     case MenuResult::NewGame:
-        // The presentation and the introduction play here once they exist.
-        return StartupResult::Play;
+        break;
     case MenuResult::Failure:
         exit_code = 1;
         return StartupResult::Failed;
@@ -26,6 +39,12 @@ StartupResult run_startup_sequence(platform::Window& window, platform::Renderer&
         // EXIT, a closed window, and (until the codes exist) anything else leave the program.
         return StartupResult::Quit;
     }
+    // A presentation skipped with a key skips the introduction too, yet the game starts.
+    const CinematicResult opening = play_opening(window, renderer, data_folder, gain);
+    if (opening == CinematicResult::Failed) {
+        exit_code = 1;
+    }
+    return static_cast<StartupResult>(opening);
 }
 
 } // namespace korvalen

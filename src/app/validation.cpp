@@ -38,6 +38,9 @@ const std::array<std::string_view, 96> required_files{
 
 namespace {
 
+constexpr std::array<std::string_view, 5> presentation_cards = {"PRESENTE.VGA", "WHO1.VGA",
+                                                                "WHO2.VGA", "WHO3.VGA", "WHO4.VGA"};
+
 // A failed check; its text becomes the validation error.
 struct Invalid {
     std::string message;
@@ -75,6 +78,10 @@ void check_data_folder(const fs::path& install_dir, const fs::path& data_dir) {
     for (int i = 0; i <= 5; ++i) {
         require_resource(data_dir, "ARME" + std::to_string(i) + ".SPR");
         require_resource(data_dir, "BALLE" + std::to_string(i) + ".SPR");
+    }
+    // The presentation's cards are read after NEW GAME; missing, they would end the program there.
+    for (std::string_view name : presentation_cards) {
+        require_resource(data_dir, name);
     }
 }
 

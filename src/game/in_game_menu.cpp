@@ -1,5 +1,6 @@
 #include "game/in_game_menu.hpp"
 
+#include "cinematics/opening.hpp"
 #include "platform/events.hpp"
 #include "platform/input.hpp"
 #include "platform/time.hpp"
@@ -10,6 +11,22 @@ namespace {
 void forget_keys() {
     platform::reset_keyboard();
     platform::flush_events(platform::EventType::KeyDown, platform::EventType::KeyUp);
+}
+
+// The opening plays before the new game: a quit ends the game, a failure too with exit code 1.
+void play_new_game_opening(InGameMenuContext& context, EventOutcome& outcome) {
+    context.audio.stop_all();
+    const float gain = static_cast<float>(context.settings.master_volume) / 100.0f;
+    const CinematicResult opening =
+        play_opening(context.window, context.renderer, context.data_folder, gain);
+    if (opening == CinematicResult::QuitRequested || opening == CinematicResult::Failed) {
+        context.exit_code = opening == CinematicResult::Failed ? 1 : context.exit_code;
+        outcome.running = false;
+    } else {
+        outcome.restart = true;
+    }
+    context.session.last_frame_ms = platform::ticks_ms();
+    forget_keys();
 }
 
 } // namespace
@@ -47,8 +64,11 @@ void run_in_game_menu(InGameMenuContext& context, EventOutcome& outcome) {
         context.exit_code = 1;
         outcome.running = false;
         break;
+    case MenuResult::NewGame:
+        play_new_game_opening(context, outcome);
+        break;
     default:
-        // Back to the game; a new game or a continuation from here arrives with level changes.
+        // Back to the game; a continuation from here arrives with level changes.
         break;
     }
 }

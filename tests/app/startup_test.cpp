@@ -100,6 +100,12 @@ TEST(Startup, BrokenInstallationsStopWithTheExactReason) {
              return "Missing or unreadable original resource: " +
                     (data(root) / "ARME3.SPR").string();
          }},
+        {"a presentation card missing",
+         [&](const fs::path& root) { fs::remove(data(root) / "WHO3.VGA"); },
+         [&](const fs::path& root) {
+             return "Missing or unreadable original resource: " +
+                    (data(root) / "WHO3.VGA").string();
+         }},
         {"executable one byte short",
          [](const fs::path& root) {
              std::string exe = read_file(root / "KORVALEN.EXE");
@@ -141,6 +147,44 @@ TEST(Startup, BrokenInstallationsStopWithTheExactReason) {
         const std::string expected = invalid_text((root / "GAME.LAB").string(), c.error(root));
         EXPECT_NE(result.err.find(expected), std::string::npos)
             << c.name << "\nexpected: " << expected << "\nlog: " << result.err;
+    }
+}
+
+int count_lines(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The way in, through scripted input: the credits, the menu, then the game.
+TEST(Startup, TheCreditsComeBeforeTheMenu) {
+    const struct {
+        const char* name;
+        std::string script;
+        int game_frames;
+    } cases[] = {
+        // Were the close missed, Return on frame 3 would start a game and frames would follow.
+        {"the window closed in the credits", "1 close\n3 key Return\n5 close\n", 0},
+        {"Space skips the credits, NEW GAME in the menu, E skips the opening",
+         std::string(focus_first) + "1 key Space\n2 key Return\n3 key E\n" +
+             std::to_string(frames_before_game + 2) + " close\n",
+         2},
+        {"another key ends them the same way", play_frames_script(3), 3},
+    };
+    const fs::path lab = shared_installation() / "GAME.LAB";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir home;
+        // Beside run_game's own script, which it writes into the home folder.
+        const fs::path scripts = home.path() / "scripts";
+        fs::create_directory(scripts);
+        const ProcessResult result =
+            run_game({lab.string()}, home.path(),
+                     {input_script(scripts, c.script), {"KORVALEN_SHOT_TRACE", ""}});
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_EQ(count_lines(result.err, " present ok=1\n"), c.game_frames) << result.err;
     }
 }
 

@@ -118,27 +118,29 @@ ProcessResult run_scripted(const fs::path& home, std::map<std::string, std::stri
     return run_process(korvalen_executable(), {(shared_installation() / "GAME.LAB").string()}, env);
 }
 
-// The port menu around play, through the real executable and scripted input: the menu opens
-// first (frame 1), Return on its first row starts the game.
+// The port menu around play, through the real executable and scripted input: a key ends the
+// credits on frame 1, the menu opens next (frame 2), Return on its first row starts a new game
+// and Space skips its opening on frame 3.
 TEST(GameLoop, TheMenuComesFirstAndEscapeInPlayPausesIt) {
     const struct {
         const char* name;
         const char* script;
         int game_frames; // presented by the game loop
     } cases[] = {
-        {"EXIT, the last row, reached by wrapping up", "1 key Up\n2 key Return\n", 0},
-        {"the window closed in the menu", "2 close\n", 0},
-        {"NEW GAME then two frames", "1 key Return\n3 close\n", 2},
-        // Frames 2 and 3 are play, 4 and 5 the paused menu, 6 and 7 play again.
-        {"Escape in play, then BACK TO GAME", "1 key Return\n3 key Escape\n5 key Return\n7 close\n",
-         4},
-        {"Escape in play, then EXIT", "1 key Return\n3 key Escape\n4 key Up\n5 key Return\n", 2},
+        {"EXIT, the last row, reached by wrapping up", "2 key Up\n3 key Return\n", 0},
+        {"the window closed in the menu", "3 close\n", 0},
+        {"NEW GAME then two frames", "2 key Return\n3 key Space\n5 close\n", 2},
+        // Frames 4 and 5 are play, 6 and 7 the paused menu, 8 and 9 play again.
+        {"Escape in play, then BACK TO GAME",
+         "2 key Return\n3 key Space\n5 key Escape\n7 key Return\n9 close\n", 4},
+        {"Escape in play, then EXIT",
+         "2 key Return\n3 key Space\n5 key Escape\n6 key Up\n7 key Return\n", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir home;
         std::map<std::string, std::string> env = {{"KORVALEN_SHOT_TRACE", ""}};
-        env.insert(input_script(home.path(), std::string(focus_first) + c.script));
+        env.insert(input_script(home.path(), std::string(through_credits) + c.script));
         const ProcessResult result = run_scripted(home.path(), std::move(env));
         EXPECT_EQ(result.exit_code, 0) << result.err;
         EXPECT_EQ(count_lines(result.err, " present ok=1\n"), c.game_frames) << result.err;
