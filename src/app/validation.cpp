@@ -4,6 +4,7 @@
 #include "formats/dss.hpp"
 #include "formats/exe_text.hpp"
 #include "formats/level_file.hpp"
+#include "formats/original_path.hpp"
 #include "formats/texture_bank.hpp"
 
 #include <algorithm>
@@ -65,7 +66,7 @@ void check_levels(const fs::path& lab_path, std::vector<Level>& banks) {
 
 void check_data_folder(const fs::path& install_dir, const fs::path& data_dir) {
     std::error_code error;
-    const fs::file_status status = fs::symlink_status(data_dir, error);
+    const fs::file_status status = fs::symlink_status(resolve_original_path(data_dir), error);
     if (error || !fs::is_directory(status)) {
         throw Invalid{"Missing DATA directory beside " + install_dir.string()};
     }
@@ -118,12 +119,13 @@ void check_level_banks(const fs::path& lab_path, const fs::path& data_dir,
 
 bool check_resource(const fs::path& folder, std::string_view name, std::string& error) {
     const fs::path path = folder / name;
+    const fs::path on_disk = resolve_original_path(path);
     std::error_code status_error;
-    const bool link = fs::is_symlink(fs::symlink_status(path, status_error));
-    bool usable = !status_error && !link && fs::is_regular_file(fs::status(path, status_error)) &&
-                  !status_error;
+    const bool link = fs::is_symlink(fs::symlink_status(on_disk, status_error));
+    bool usable = !status_error && !link &&
+                  fs::is_regular_file(fs::status(on_disk, status_error)) && !status_error;
     if (usable) {
-        std::ifstream file(path, std::ios::binary);
+        std::ifstream file(on_disk, std::ios::binary);
         usable = file && file.get() != std::ifstream::traits_type::eof();
     }
     if (!usable) {
