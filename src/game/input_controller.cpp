@@ -2,6 +2,8 @@
 
 #include "platform/input.hpp"
 
+#include <algorithm>
+
 namespace korvalen {
 namespace {
 
@@ -24,7 +26,19 @@ bool fire_button_down_now(std::uint8_t button) {
 
 } // namespace
 
-InputController::InputController(platform::Window& window) : window_(window) {}
+InputController::InputController(platform::Window& window) : window_(window) {
+    set_controls(controls_);
+}
+
+void InputController::set_controls(const ControlsConfig& controls) {
+    controls_ = controls;
+    modern_.tracked.clear();
+    for (const std::vector<Scancode>& keys : controls_.keys) {
+        modern_.tracked.insert(modern_.tracked.end(), keys.begin(), keys.end());
+    }
+    modern_.suppressed.fill(false);
+    reset_input();
+}
 
 void InputController::set_control_scheme(ControlScheme scheme) {
     if (scheme == ControlScheme::Classic && modern_.relative &&
@@ -208,7 +222,7 @@ bool InputController::recapture(bool wanted) {
         modern_.button_held = true;
         modern_.button_suppressed = true;
     }
-    for (const Scancode scancode : ModernInput::tracked) {
+    for (const Scancode scancode : modern_.tracked) {
         modern_.suppressed[index_of(scancode)] = wanted && platform::is_key_down(scancode);
     }
     modern_.resync = false;
@@ -221,20 +235,26 @@ bool InputController::recapture(bool wanted) {
 void InputController::read_modern_keys() {
     const platform::MouseState motion = platform::relative_mouse_state();
     platform::pump_events();
-    for (const Scancode scancode : ModernInput::tracked) {
+    for (const Scancode scancode : modern_.tracked) {
         if (!platform::is_key_down(scancode)) {
             modern_.suppressed[index_of(scancode)] = false;
         }
     }
-    const auto axis = [this](Scancode plus, Scancode minus) {
-        return (modern_key(plus) ? 1.0 : 0.0) - (modern_key(minus) ? 1.0 : 0.0);
+    const auto axis = [this](GameAction plus, GameAction minus) {
+        return (modern_action(plus) ? 1.0 : 0.0) - (modern_action(minus) ? 1.0 : 0.0);
     };
-    intent_.forward = axis(Scancode::W, Scancode::S);
-    intent_.strafe = axis(Scancode::D, Scancode::A);
-    intent_.turn = axis(Scancode::Left, Scancode::Right);
-    intent_.mouse_dx = motion.x;
-    intent_.run = modern_key(Scancode::LeftShift) || modern_key(Scancode::RightShift);
-    intent_.crouch = modern_key(Scancode::LeftCtrl);
+    intent_.forward = axis(GameAction::Forward, GameAction::Back);
+    intent_.strafe = axis(GameAction::StrafeRight, GameAction::StrafeLeft);
+    intent_.turn = axis(GameAction::TurnLeft, GameAction::TurnRight);
+    // Scaled here, so a recording holds the turn the player saw.
+    intent_.mouse_dx = motion.x * controls_.mouse_sensitivity_x;
+    intent_.run = modern_action(GameAction::Run);
+    intent_.crouch = modern_action(GameAction::Crouch);
+}
+
+bool InputController::modern_action(GameAction action) const {
+    const std::vector<Scancode>& keys = controls_.keys_of(action);
+    return std::any_of(keys.begin(), keys.end(), [this](Scancode key) { return modern_key(key); });
 }
 
 bool InputController::modern_key(Scancode scancode) const {

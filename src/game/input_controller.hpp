@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frontend/controls_config.hpp"
 #include "game/frame_input.hpp"
 #include "platform/events.hpp"
 #include "platform/keys.hpp"
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace korvalen {
 
@@ -16,11 +18,8 @@ enum class ControlScheme { Modern, Classic };
 
 // State of the mouse-and-keyboard scheme.
 struct ModernInput {
-    static constexpr std::array<platform::Scancode, 11> tracked{
-        platform::Scancode::W,         platform::Scancode::S,          platform::Scancode::A,
-        platform::Scancode::D,         platform::Scancode::Left,       platform::Scancode::Right,
-        platform::Scancode::LeftShift, platform::Scancode::RightShift, platform::Scancode::LeftAlt,
-        platform::Scancode::RightAlt,  platform::Scancode::LeftCtrl};
+    // Every key bound to a movement action (today's keys unless controls.cfg says otherwise).
+    std::vector<platform::Scancode> tracked;
     std::uint8_t fire_button = platform::mouse_button_left;
     // A tracked key held when input was captured is ignored until it is released.
     std::array<bool, platform::scancode_count> suppressed{};
@@ -40,6 +39,9 @@ struct ModernInput {
 class InputController {
 public:
     explicit InputController(platform::Window& window);
+
+    // The player's keys and mouse feel for the modern scheme; forgets held keys.
+    void set_controls(const ControlsConfig& controls);
 
     void set_control_scheme(ControlScheme scheme);
     ControlScheme control_scheme() const;
@@ -70,6 +72,7 @@ private:
     bool recapture(bool wanted);
     void read_modern_keys();
     bool modern_key(platform::Scancode scancode) const;
+    bool modern_action(GameAction action) const;
     bool classic_key(platform::Scancode scancode) const;
     bool classic_fire_down() const;
     void handle_modern_event(const platform::Event& event, bool gameplay_keys);
@@ -78,6 +81,7 @@ private:
     void reset_classic();
 
     platform::Window& window_;
+    ControlsConfig controls_;
     bool classic_ = false;
     ModernInput modern_;
     std::array<bool, platform::scancode_count> classic_keys_{};

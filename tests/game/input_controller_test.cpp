@@ -112,6 +112,38 @@ TEST_F(InputTest, RunningIsReportedOnlyWhileStandingAndMoving) {
     EXPECT_FALSE(moved.running);
 }
 
+TEST_F(InputTest, ControlsFileKeysAndMouseFeelMakeTheIntent) {
+    ControlsConfig controls;
+    controls.keys[static_cast<std::size_t>(GameAction::Forward)] = {Scancode::Up, Scancode::Kp8};
+    controls.keys[static_cast<std::size_t>(GameAction::Run)] = {Scancode::LeftAlt};
+    controls.mouse_sensitivity_x = 0.5;
+    input->set_controls(controls);
+    focus();
+    frame();
+    send(key(Scancode::W, true)); // no longer bound
+    send(key(Scancode::LeftShift, true));
+    send(mouse_motion(100.0f));
+    frame(true, 0.0);
+    EXPECT_EQ(intent().forward, 0.0);
+    EXPECT_FALSE(intent().run);
+    EXPECT_EQ(intent().mouse_dx, 50.0); // recorded scaled, so a replay turns the same
+    send(key(Scancode::Kp8, true));
+    send(key(Scancode::LeftAlt, true));
+    frame(true, 0.0);
+    EXPECT_EQ(intent().forward, 1.0);
+    EXPECT_TRUE(intent().run);
+
+    // A newly bound key held when the capture starts waits for its release, like today's keys.
+    input->reset_input();
+    frame();
+    frame();
+    EXPECT_EQ(intent().forward, 0.0);
+    send(key(Scancode::Kp8, false));
+    send(key(Scancode::Up, true));
+    frame();
+    EXPECT_EQ(intent().forward, 1.0);
+}
+
 class ClassicInputTest : public InputTest {
 protected:
     void SetUp() override {
