@@ -2,9 +2,11 @@
 
 #include "game/overview.hpp"
 #include "interaction/hud.hpp"
+#include "interaction/interaction_draw.hpp"
 #include "interaction/tints.hpp"
 #include "platform/core.hpp"
 #include "platform/shot_trace.hpp"
+#include "text/localization.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -80,6 +82,17 @@ void darken_picture(std::span<std::uint32_t> pixels, int percent) {
 
 ScreenLayers screen_layers(const GameSession& session) {
     ScreenLayers layers;
+    if (session.interaction.open && session.interaction_assets) {
+        // The step says whether the picture covers the whole screen (the pickup) or the view.
+        layers.interaction = {[&session](std::span<std::uint32_t> dos) {
+                                  draw_interaction(*session.interaction_assets, dos,
+                                                   session.interaction, session.player,
+                                                   current_language());
+                                  return true;
+                              },
+                              session.interaction.step, true};
+        return layers;
+    }
     if (!session.modal) {
         return layers;
     }

@@ -72,10 +72,37 @@ bool opens_in_game_menu(const EventPass& pass, const platform::Event& event) {
     }
     const GameSession& session = pass.session;
     const Scancode key = event.key.scancode;
-    const bool escape_taken = session.modal && session.modal->takes_escape;
+    const bool escape_taken = (session.modal && session.modal->takes_escape) ||
+                              interaction_takes_escape(session.interaction);
     return (key == Scancode::Escape && !escape_taken) ||
            (key == Scancode::P && pass.input.control_scheme() == ControlScheme::Classic &&
             gameplay_active(session));
+}
+
+// The terminals' and inventory's keys; the inventory opens only where its pictures loaded.
+bool offer_to_interfaces(const EventPass& pass, const platform::Event& event) {
+    const GameSession& session = pass.session;
+    if (!session.level_file) {
+        return false;
+    }
+    const bool inventory_allowed =
+        session.interaction_assets.has_value() && session.view3d && alive(session.player);
+    return handle_interaction_key(pass.interaction_keys, session.interaction, inventory_allowed,
+                                  event, pass.window.id());
+}
+
+// Return in the classic scheme uses a terminal in front rather than firing.
+void use_terminal_instead_of_firing(const EventPass& pass) {
+    const GameSession& session = pass.session;
+    if (!alive(session.player) || !session.camera_valid || session.interaction.open ||
+        !session.level_file) {
+        return;
+    }
+    if (find_interactive_wall(session.interactive_walls, session.camera,
+                              session.mover.solid_segments())) {
+        pass.interaction_keys.latched.use = true;
+        pass.input.suppress_fire();
+    }
 }
 
 void handle_global_keys(const EventPass& pass, const platform::Event& event,
@@ -117,9 +144,16 @@ bool handle_game_event(const EventPass& pass, const platform::Event& event, Even
         outcome.menu_requested = true;
         return false;
     }
-    const bool consumed = offer_to_screen(pass, event);
+    bool consumed = offer_to_screen(pass, event);
     const GameSession& session = pass.session;
-    pass.input.handle_event(event, !consumed && !modal_up(session) && alive(session.player));
+    if (!consumed) {
+        consumed = offer_to_interfaces(pass, event);
+    }
+    const bool fire_press =
+        pass.input.handle_event(event, !consumed && !modal_up(session) && alive(session.player));
+    if (fire_press) {
+        use_terminal_instead_of_firing(pass);
+    }
     if (!consumed && is_focus_change(pass, event)) {
         outcome.events.push_back(GameEvent::FocusChanged);
     }

@@ -4,6 +4,7 @@
 #include "game/event_outcome.hpp"
 #include "game/game_session.hpp"
 #include "game/input_controller.hpp"
+#include "interaction/terminals.hpp"
 #include "platform/events.hpp"
 #include "platform/window.hpp"
 
@@ -19,6 +20,7 @@ struct EventPass {
     UserSettings& settings;
     const std::filesystem::path& settings_path;
     GameSession& session;
+    InteractionKeys& interaction_keys;
 };
 
 // Handles every pending event; stops early when the in-game menu is due or the game must stop.

@@ -3,6 +3,7 @@
 // What one frame of the simulation receives: plain values, so that a frame can be recorded,
 // read back and played again.
 
+#include "interaction/terminals.hpp"
 #include "world/movement.hpp"
 
 #include <cstdint>
@@ -39,6 +40,7 @@ struct FrameInput {
     FireInput fire;
     std::vector<GameEvent> events;
     std::vector<ShotHit> shot_hits;
+    InteractionRequests interaction; // the interface keys latched since the last frame
 };
 
 } // namespace korvalen

@@ -41,6 +41,40 @@ void advance_modal(GameSession& session, double dt) {
     }
 }
 
+// The interfaces take the frame's requests and run their steps. A wall's interface that closes
+// leaves the player a step back from it, so the next use is a deliberate one.
+void run_interfaces(GameSession& session, const FrameInput& input, double dt, FrameReport& report) {
+    if (!session.level_file) {
+        return;
+    }
+    InteractionState& state = session.interaction;
+    const bool wall_was_open = state.open && state.mode != InteractionMode::Inventory;
+    InteractionWorld world{session.level_file->level,      session.interactive_walls,
+                           session.mover.solid_segments(), session.camera,
+                           session.ignore_locker_codes,    session.interaction_assets.has_value()};
+    const bool allowed = session.view3d && session.camera_valid;
+    interaction_input(state, input.interaction, session.player, world, allowed, dt,
+                      report.interface_sounds);
+    if (state.mine_used) {
+        state.mine_used = false;
+        if (session.camera.has_sector && session.camera.sector < world.level.sectors.size()) {
+            const Sector& sector = world.level.sectors[session.camera.sector];
+            session.bomb =
+                BombPlace{session.camera.sector,
+                          static_cast<int>(std::lround(session.camera.x - sector.origin_x)),
+                          static_cast<int>(std::lround(session.camera.y - sector.origin_y))};
+            raise_alert(session.player.alerts, AlertType::BombWarning);
+        }
+    }
+    report.level_request = std::move(state.level_request);
+    state.level_request.reset();
+    if (wall_was_open && !state.open && !report.level_request && session.camera_valid &&
+        alive(session.player)) {
+        step_back(session.camera, session.mover.solid_segments(), player_movement,
+                  camera_callback(session));
+    }
+}
+
 // A bank too small for one of its later animation frames only shows up on that frame: its
 // objects then stay as they are and the game goes on.
 void advance_objects(GameSession& session, double dt) {
@@ -238,6 +272,9 @@ bool door_moving_nearby(const GameSession& session) {
 
 std::vector<SoundRequest> frame_sounds(GameSession& session, const FrameReport& report) {
     std::vector<SoundRequest> sounds;
+    for (const std::uint32_t effect : report.interface_sounds) {
+        sounds.push_back({effect});
+    }
     if (report.fire == FireResult::Fired) {
         sounds.push_back({static_cast<std::uint32_t>(session.player.weapon + 1)});
     } else if (report.fire != FireResult::Nothing) {
@@ -290,6 +327,7 @@ FrameReport step_frame(GameSession& session, const FrameInput& input) {
 
     const bool screen_up = modal_up(session);
     advance_modal(session, dt);
+    run_interfaces(session, input, dt, report);
     advance_wall_animation(session.wall_materials, session.wall_clock, screen_up ? 0.0 : dt);
     advance_objects(session, screen_up ? 0.0 : dt);
 

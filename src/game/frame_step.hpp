@@ -48,6 +48,8 @@ struct FrameReport {
     bool hurt = false;             // the player is being hurt by an enemy
     SurgeStep surge;               // a power surge: its darkness and whether it began or ended
     bool final_enemy_dead = false; // the level's last enemy has finished dying
+    std::vector<std::uint32_t> interface_sounds;  // effects of the terminals and the inventory
+    std::optional<ElevatorRequest> level_request; // a ride chosen at an elevator reader
 };
 
 // The movement of one frame for the player.

@@ -3,6 +3,7 @@
 #include "audio/audio_output.hpp"
 #include "audio/effects.hpp"
 #include "frontend/atomic_file.hpp"
+#include "frontend/controls_config.hpp"
 #include "game/draw_frame.hpp"
 #include "game/event_pass.hpp"
 #include "game/frame_step.hpp"
@@ -51,6 +52,7 @@ struct HostLoop {
     int& exit_code;
     FrameComposer composer;
     InputController input;
+    InteractionKeys interaction_keys;
     AudioOutput audio;
     std::optional<Recorder> recorder;
     std::uint64_t door_sounds_completed = 0;
@@ -83,6 +85,7 @@ void start_recording(HostLoop& loop, std::uint64_t ms, std::uint64_t ns) {
     header.start_ms = ms;
     header.start_ns = ns;
     header.colored_lights = loop.session.colored_lights;
+    header.ignore_locker_codes = loop.session.ignore_locker_codes;
     loop.recorder = Recorder{*path, replay_header_text(header)};
 }
 
@@ -109,6 +112,7 @@ void set_up(HostLoop& loop) {
         composer.workers = start_render_workers(log_render);
     }
     session.colored_lights = loop.settings.colored_lights;
+    session.ignore_locker_codes = loop.settings.ignore_locker_codes;
     loop.audio.set_volume(static_cast<float>(loop.settings.master_volume) / 100.0f);
     if (session.level_file) {
         loop.audio.open_audio(loop.data_folder, std::cout, std::cerr);
@@ -116,6 +120,8 @@ void set_up(HostLoop& loop) {
     const std::uint64_t ms = platform::ticks_ms();
     const std::uint64_t ns = platform::ticks_ns();
     start_play(session, ms, ns);
+    loop.input.set_controls(load_controls(controls_path(loop.settings_path),
+                                          [](std::string_view line) { platform::log_warn(line); }));
     loop.input.set_control_scheme(loop.settings.classic_controls ? ControlScheme::Classic
                                                                  : ControlScheme::Modern);
     start_recording(loop, ms, ns);
@@ -136,6 +142,7 @@ std::optional<FrameInput> read_frame_input(HostLoop& loop, EventOutcome&& outcom
     input.movement = loop.input.movement();
     input.fire = loop.input.read_fire();
     input.events = std::move(outcome.events);
+    input.interaction = take_interaction_requests(loop.interaction_keys);
     return input;
 }
 
@@ -212,8 +219,9 @@ bool run_frame(HostLoop& loop) {
     if (platform::shot_trace().enabled) {
         ++platform::shot_trace_frame();
     }
-    EventOutcome outcome = handle_game_events(
-        {loop.window, loop.input, loop.settings, loop.settings_path, loop.session});
+    EventOutcome outcome =
+        handle_game_events({loop.window, loop.input, loop.settings, loop.settings_path,
+                            loop.session, loop.interaction_keys});
     if (!outcome.running) {
         return false;
     }
@@ -225,6 +233,8 @@ bool run_frame(HostLoop& loop) {
             loop.session,       loop.window, loop.renderer, loop.data_folder, loop.settings,
             loop.settings_path, loop.input,  loop.audio,    loop.exit_code,   {}};
         run_in_game_menu(menu, outcome);
+        loop.interaction_keys = InteractionKeys{};
+        loop.session.ignore_locker_codes = loop.settings.ignore_locker_codes;
         if (!outcome.running) {
             return false;
         }

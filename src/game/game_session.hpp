@@ -8,6 +8,8 @@
 #include "game/modal_screen.hpp"
 #include "interaction/hud.hpp"
 #include "interaction/hud_assets.hpp"
+#include "interaction/interaction_assets.hpp"
+#include "interaction/interaction_state.hpp"
 #include "interaction/surge.hpp"
 #include "player/player_state.hpp"
 #include "render/object_sprites.hpp"
@@ -25,6 +27,14 @@
 #include <vector>
 
 namespace korvalen {
+
+// Where the player dropped the charge, for the bomb's countdown.
+struct BombPlace {
+    std::uint32_t sector = 0;
+    int x = 0; // relative to the sector's origin
+    int y = 0;
+    friend bool operator==(const BombPlace&, const BombPlace&) = default;
+};
 
 // Owns all run-time state of the game, and nothing of the window, renderer, composer, render
 // workers or audio device: those belong to the host loop. Level-specific members are replaced
@@ -52,6 +62,10 @@ struct GameSession {
     std::optional<ShotSystem> shots;
     std::optional<HudAssets> hud; // none: the world alone, without the helmet
     HudStatus hud_status;         // what the helmet shows, as the last frame left it
+    std::vector<InteractiveWall> interactive_walls;
+    // The interfaces' pictures; without them terminals still work but draw nothing, and the
+    // inventory does not open.
+    std::optional<InteractionAssets> interaction_assets;
 
     // Play.
     PlayerState player; // kept across levels
@@ -66,6 +80,9 @@ struct GameSession {
     bool door_sound_latch = false; // a door near the player is moving and has been heard
     bool stance = false;           // which foot steps next: it sets where the bob starts again
     SurgeState surge;              // power surges that darken the view
+    InteractionState interaction;  // the open interface, and the whole game's terminal flags
+    bool ignore_locker_codes = false;
+    std::optional<BombPlace> bomb; // the charge dropped, waiting for its countdown
 };
 
 // Firing is possible: the weapons' pictures loaded.
@@ -73,9 +90,10 @@ inline bool weapons_available(const GameSession& session) {
     return session.shots.has_value() && session.hud.has_value();
 }
 
-// A terminal, interaction screen, map, code screen or death presentation is up.
+// A terminal, interaction screen, map, code screen or death presentation is up. The
+// interfaces' own state says when one of them is open.
 inline bool modal_up(const GameSession& session) {
-    return session.modal.has_value();
+    return session.modal.has_value() || session.interaction.open;
 }
 
 // Gameplay input counts: the 3D view, the player alive and no screen up. The dead no longer

@@ -1,6 +1,7 @@
 #include "game/in_game_menu.hpp"
 
 #include "cinematics/opening.hpp"
+#include "interaction/terminals.hpp"
 #include "platform/events.hpp"
 #include "platform/input.hpp"
 #include "platform/time.hpp"
@@ -52,6 +53,7 @@ void run_in_game_menu(InGameMenuContext& context, EventOutcome& outcome) {
     context.input.set_control_scheme(context.settings.classic_controls ? ControlScheme::Classic
                                                                        : ControlScheme::Modern);
     session.modal.reset();
+    close_interaction(session.interaction); // the whole game's terminal flags stay
     context.input.reset_input();
     forget_keys();
     session.last_frame_ms = platform::ticks_ms();

@@ -4,14 +4,17 @@
 #include "game/hud_status.hpp"
 #include "game/key_help.hpp"
 #include "game/level_assets.hpp"
+#include "interaction/terminals.hpp"
 #include "platform/log.hpp"
 #include "platform/message_box.hpp"
 #include "platform/time.hpp"
 #include "world/initial_camera.hpp"
 #include "world/world_summary.hpp"
 
+#include <array>
 #include <exception>
 #include <sstream>
+#include <stdexcept>
 
 namespace korvalen {
 namespace {
@@ -31,6 +34,9 @@ struct StagedLevel {
     std::optional<ShotSystem> shots;
     std::optional<HudAssets> hud;
     std::string hud_failure;
+    std::vector<InteractiveWall> interactive_walls;
+    std::array<std::optional<std::uint16_t>, zone_count> zone_codes{};
+    std::optional<InteractionAssets> interaction_assets;
 };
 
 void place_camera(StagedLevel& staged, std::ostream& err) {
@@ -118,14 +124,46 @@ void load_level_textures(StagedLevel& staged, const std::filesystem::path& data_
     }
 }
 
+// The codes of the zones whose words the level's control panels show: the level's own, and
+// those of other levels named by its zone list. A level that cannot be read shows none.
+void stage_interaction(StagedLevel& staged, const std::filesystem::path& lab_path) {
+    const Level& level = staged.file.level;
+    if (level.index >= static_cast<std::uint32_t>(zone_count)) {
+        throw std::runtime_error("Invalid map zone");
+    }
+    staged.interactive_walls = build_interactive_walls(level);
+    staged.zone_codes[level.index] = level.zone_access_code;
+    for (const std::uint16_t zone : level.zone_code_list) {
+        if (zone >= zone_count || zone == level.index || staged.zone_codes[zone]) {
+            continue;
+        }
+        try {
+            staged.zone_codes[zone] = load_level(lab_path, zone).level.zone_access_code;
+        } catch (const std::exception&) {
+            // that zone's words stay unknown: its panel shows no code
+        }
+    }
+}
+
+// The interfaces' pictures are the same on every level: loaded once, at the first entry.
+void load_interaction_pictures(StagedLevel& staged, const std::filesystem::path& data_folder,
+                               std::ostream& err) {
+    try {
+        staged.interaction_assets = load_interaction_assets(data_folder);
+    } catch (const std::exception& failure) {
+        err << "Original interaction resources unavailable: " << failure.what() << '\n';
+    }
+}
+
 StagedLevel stage_level(const std::filesystem::path& lab_path, std::uint32_t index,
-                        std::ostream& out, std::ostream& err) {
+                        std::ostream& out, std::ostream& err, bool need_interaction_pictures) {
     StagedLevel staged;
     staged.file = load_level(lab_path, index);
     const Level& level = staged.file.level;
     staged.collision_segments = build_collision_segments(level);
     staged.doors = build_doors(level);
     staged.segment_grid = build_segment_grid(level);
+    stage_interaction(staged, lab_path);
     place_camera(staged, err);
     out << door_count_line(staged.doors.size());
     const std::filesystem::path data_folder = lab_path.parent_path() / "DATA";
@@ -134,6 +172,9 @@ StagedLevel stage_level(const std::filesystem::path& lab_path, std::uint32_t ind
     load_level_hud(staged, data_folder, err);
     load_level_weapons(staged, data_folder, err);
     load_level_textures(staged, data_folder, out, err);
+    if (need_interaction_pictures) {
+        load_interaction_pictures(staged, data_folder, err);
+    }
     return staged;
 }
 
@@ -153,6 +194,14 @@ void commit_level(GameSession& session, StagedLevel&& staged, std::uint64_t now_
     session.shots = std::move(staged.shots);
     session.hud = std::move(staged.hud);
     session.door_sound_latch = false;
+    session.interactive_walls = std::move(staged.interactive_walls);
+    if (staged.interaction_assets) {
+        session.interaction_assets = std::move(staged.interaction_assets);
+    }
+    enter_level_interaction(session.interaction, session.level_file->level, staged.zone_codes);
+    platform::log("I: toggle inventory; E: interact/confirm; WASD/arrows: navigate; Z: heal; X: "
+                  "oxygen; Escape: cancel zone keypad or open port menu; Backspace: close "
+                  "interface.");
     session.mover.init(&session.level_file->level, session.collision_segments, session.doors,
                        now_ns);
     // The helmet shows the new level before its first frame has run.
@@ -179,7 +228,9 @@ void write_summary_tail(const GameSession& session, std::ostream& out) {
 
 void enter_level(GameSession& session, const std::filesystem::path& lab_path, std::uint32_t index,
                  std::ostream& out, std::ostream& err, std::uint64_t now_ns) {
-    commit_level(session, stage_level(lab_path, index, out, err), now_ns);
+    commit_level(session,
+                 stage_level(lab_path, index, out, err, !session.interaction_assets.has_value()),
+                 now_ns);
 }
 
 bool initialize_world(GameSession& session, const std::filesystem::path& lab_path,

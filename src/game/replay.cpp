@@ -138,10 +138,45 @@ void dump_shots(const ShotSystem& shots, std::ostream& out) {
     }
 }
 
+void dump_interaction(const GameSession& session, std::ostream& out) {
+    const PlayerState& player = session.player;
+    out << "items cards=" << player.cards[0] << ',' << player.cards[1] << ',' << player.cards[2]
+        << " injectors=" << player.injectors[0] << ',' << player.injectors[1]
+        << " bottle=" << player.oxygen_bottle << " mine=" << player.mine << '\n';
+    const InteractionState& s = session.interaction;
+    out << "interaction open=" << flag_text(s.open) << " mode=" << static_cast<int>(s.mode)
+        << " cursor=" << s.cursor << " step=" << s.step << '/' << s.step_frame
+        << " typed=" << (s.typed.empty() ? std::string("-") : s.typed) << " zone=" << s.zone_index
+        << " panel=" << s.panel_zone << '/' << s.panel_timer
+        << " security_off=" << s.security_off_count << '/' << flag_text(s.all_security_off)
+        << " seized=";
+    for (const bool seized : s.seized) {
+        out << (seized ? '1' : '0');
+    }
+    out << " expired=";
+    for (const bool expired : s.panel_expired) {
+        out << (expired ? '1' : '0');
+    }
+    out << '\n';
+    if (!s.message.empty()) {
+        out << "interaction_message " << escaped_text(s.message) << '\n';
+    }
+    out << "interactive_walls " << session.interactive_walls.size() << ':';
+    for (const InteractiveWall& wall : session.interactive_walls) {
+        out << ' ' << std::hex << static_cast<int>(wall.kind) << '/' << wall.content << std::dec;
+    }
+    out << '\n';
+    if (session.bomb) {
+        out << "bomb sector=" << session.bomb->sector << " x=" << session.bomb->x
+            << " y=" << session.bomb->y << '\n';
+    }
+}
+
 } // namespace
 
 void play_recording(GameSession& session, const Recording& recording) {
     session.colored_lights = recording.colored_lights;
+    session.ignore_locker_codes = recording.ignore_locker_codes;
     start_play(session, recording.start_ms, recording.start_ns);
     for (const FrameInput& frame : recording.frames) {
         step_frame(session, frame);
@@ -165,6 +200,7 @@ std::string end_state_dump(const GameSession& session) {
         << session.light_tint.green << ' ' << session.light_tint.blue << '\n';
     dump_objects(session, out);
     dump_player(session.player, out);
+    dump_interaction(session, out);
     dump_enemies(session, out);
     if (session.enemies) {
         dump_enemy_system(*session.enemies, out);

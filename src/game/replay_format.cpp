@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace korvalen {
 namespace {
@@ -18,6 +19,8 @@ constexpr std::string_view focus_name = "focus";
 constexpr std::string_view shot_name = "shot";
 // The first version with focus changes and shot hits.
 constexpr std::uint64_t shots_version = 2;
+// The first version with the interfaces' requests.
+constexpr std::uint64_t interfaces_version = 3;
 constexpr int last_weapon = 5;
 // A shot's angle in radians; anything wider is no direction a gun points.
 constexpr double max_shot_angle = 1e6;
@@ -127,6 +130,33 @@ ShotHit read_shot(LineReader& reader) {
     return hit;
 }
 
+// One of the interfaces' requests; false for another word.
+bool read_interface_request(LineReader& reader, std::string_view word, FrameInput& frame) {
+    InteractionRequests& r = frame.interaction;
+    if (word == "use") {
+        r.use = true;
+    } else if (word == "inventory") {
+        r.inventory = true;
+    } else if (word == "oxygen") {
+        r.oxygen = true;
+    } else if (word == "heal") {
+        r.heal = true;
+    } else if (word == "close") {
+        r.close = true;
+    } else if (word == "confirm") {
+        r.confirm = true;
+    } else if (word == "direction") {
+        const std::uint64_t direction = reader.number();
+        if (direction < 1 || direction > 4) {
+            reader.fail("no such direction: " + std::to_string(direction));
+        }
+        r.direction = static_cast<int>(direction);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 FrameInput read_frame(LineReader& reader, std::uint64_t version) {
     FrameInput frame;
     frame.ms = reader.number();
@@ -143,6 +173,8 @@ FrameInput read_frame(LineReader& reader, std::uint64_t version) {
             frame.events.push_back(GameEvent::FocusChanged);
         } else if (word == shot_name && version >= shots_version) {
             frame.shot_hits.push_back(read_shot(reader));
+        } else if (version >= interfaces_version && read_interface_request(reader, word, frame)) {
+            continue;
         } else {
             reader.fail("unknown field: " + std::string(word));
         }
@@ -165,6 +197,10 @@ std::uint64_t read_header(Recording& recording, std::size_t number, std::string_
     recording.start_ns = start.number();
     start.expect("colored_lights");
     recording.colored_lights = start.boolean();
+    if (found >= interfaces_version) {
+        start.expect("ignore_locker_codes");
+        recording.ignore_locker_codes = start.boolean();
+    }
     return found;
 }
 
@@ -183,7 +219,8 @@ std::string flag_text(bool value) {
 std::string replay_header_text(const Recording& recording) {
     return std::string(magic) + ' ' + std::to_string(replay_format_version) + "\nstart " +
            std::to_string(recording.start_ms) + ' ' + std::to_string(recording.start_ns) +
-           " colored_lights " + flag_text(recording.colored_lights) + '\n';
+           " colored_lights " + flag_text(recording.colored_lights) + " ignore_locker_codes " +
+           flag_text(recording.ignore_locker_codes) + '\n';
 }
 
 std::string replay_frame_line(const FrameInput& frame) {
@@ -204,6 +241,18 @@ std::string replay_frame_line(const FrameInput& frame) {
         line += shot_name;
         line += ' ' + std::to_string(hit.enemy) + ' ' + std::to_string(hit.weapon) + ' ' +
                 exact_text(hit.angle);
+    }
+    const InteractionRequests& r = frame.interaction;
+    for (const auto& [set, name] : {std::pair{r.use, "use"}, std::pair{r.inventory, "inventory"},
+                                    std::pair{r.oxygen, "oxygen"}, std::pair{r.heal, "heal"},
+                                    std::pair{r.close, "close"}, std::pair{r.confirm, "confirm"}}) {
+        if (set) {
+            line += ' ';
+            line += name;
+        }
+    }
+    if (r.direction != 0) {
+        line += " direction " + std::to_string(r.direction);
     }
     return line + '\n';
 }

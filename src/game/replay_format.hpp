@@ -12,13 +12,15 @@
 
 namespace korvalen {
 
-// Version 2 added focus changes and shot hits; version 1 recordings still play.
-inline constexpr int replay_format_version = 2;
+// Version 2 added focus changes and shot hits, version 3 the interface requests and the
+// locker-code option; older recordings still play.
+inline constexpr int replay_format_version = 3;
 
 struct Recording {
     std::uint64_t start_ms = 0; // when play started (the mover's start, the first frame's base)
     std::uint64_t start_ns = 0;
     bool colored_lights = true;
+    bool ignore_locker_codes = false;
     std::vector<FrameInput> frames;
 };
 

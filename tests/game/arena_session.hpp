@@ -42,7 +42,8 @@ struct Frames {
                      std::vector<GameEvent> events = {}, std::vector<ShotHit> hits = {},
                      FireInput fire = {}) {
         ms += ++count % 3 == 0 ? 16 : 17;
-        FrameInput input{ms, ms * 1'000'000, movement, fire, std::move(events), std::move(hits)};
+        FrameInput input{ms, ms * 1'000'000, movement, fire, std::move(events), std::move(hits),
+                         {}};
         return step_frame(session, input);
     }
 };

@@ -39,9 +39,10 @@ protected:
         for (const platform::Event& e : events) {
             platform::push_event(e);
         }
-        return handle_game_events({window, *input, settings, settings_path, session});
+        return handle_game_events({window, *input, settings, settings_path, session, keys});
     }
 
+    InteractionKeys keys;
     testing_support::TempDir temp;
     std::filesystem::path settings_path;
     UserSettings settings;

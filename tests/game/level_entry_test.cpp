@@ -138,7 +138,7 @@ TEST(WorldInit, ObjectAnimationRunsWithFrameTimeAndStopsQuietlyOnABankTooSmall) 
     ASSERT_TRUE(initialize(session, shared_installation()).ok);
     start_play(session, 1000, 1'000'000'000);
     const auto frame_at = [&session](std::uint64_t ms) {
-        step_frame(session, FrameInput{ms, ms * 1'000'000, std::nullopt, {}, {}, {}});
+        step_frame(session, FrameInput{ms, ms * 1'000'000, std::nullopt, {}, {}, {}, {}});
     };
     frame_at(1120);
     EXPECT_EQ(session.object_clocks.tick, 2);

@@ -106,6 +106,7 @@ TEST(Replay, FramesReadBackExactly) {
     frame.events = {GameEvent::FloorAndCeilingToggled, GameEvent::FocusChanged,
                     GameEvent::FloorAndCeilingToggled};
     frame.shot_hits = {{3, 4, 0.1 + 0.2}, {0, 0, -3.0}};
+    frame.interaction = {true, true, true, true, true, 4, true};
     FrameInput still;
     still.ms = frame.ms;
     still.ns = 8;
@@ -113,12 +114,14 @@ TEST(Replay, FramesReadBackExactly) {
     recording.start_ms = 5;
     recording.start_ns = 6;
     recording.colored_lights = false;
+    recording.ignore_locker_codes = true;
     const std::string text =
         replay_header_text(recording) + replay_frame_line(frame) + "\n" + replay_frame_line(still);
     const Recording read = parse_recording(text);
     EXPECT_EQ(read.start_ms, 5u);
     EXPECT_EQ(read.start_ns, 6u);
     EXPECT_FALSE(read.colored_lights);
+    EXPECT_TRUE(read.ignore_locker_codes);
     ASSERT_EQ(read.frames.size(), 2u) << "a blank line is no frame";
     const FrameInput& back = read.frames[0];
     EXPECT_EQ(back.ms, frame.ms);
@@ -130,6 +133,8 @@ TEST(Replay, FramesReadBackExactly) {
     EXPECT_EQ(back.fire, frame.fire);
     EXPECT_EQ(back.events, frame.events);
     EXPECT_EQ(back.shot_hits, frame.shot_hits);
+    EXPECT_EQ(back.interaction, frame.interaction);
+    EXPECT_FALSE(read.frames[1].interaction.any());
     EXPECT_FALSE(read.frames[1].movement);
     EXPECT_TRUE(read.frames[1].events.empty());
 }
@@ -137,12 +142,17 @@ TEST(Replay, FramesReadBackExactly) {
 TEST(Replay, TextThatIsNoRecordingIsRefusedWithItsLine) {
     const std::string head = "korvalen-replay 1\nstart 1 2 colored_lights 1\n";
     const std::string head2 = "korvalen-replay 2\nstart 1 2 colored_lights 1\n";
+    const std::string head3 =
+        "korvalen-replay 3\nstart 1 2 colored_lights 1 ignore_locker_codes 0\n";
     const struct {
         std::string text;
         std::string message;
     } cases[] = {
         {"", "Replay line 1: missing header"},
-        {"korvalen-replay 3\nstart 1 2 colored_lights 1\n", "Replay line 1: unsupported version"},
+        {"korvalen-replay 4\nstart 1 2 colored_lights 1\n", "Replay line 1: unsupported version"},
+        {"korvalen-replay 3\nstart 1 2 colored_lights 1\n", "Replay line 2: too few fields"},
+        {head3 + "frame 1 2 0 0 direction 5\n", "Replay line 3: no such direction: 5"},
+        {head2 + "frame 1 2 0 0 use\n", "Replay line 3: unknown field: use"},
         {"korvalen-replay 0\nstart 1 2 colored_lights 1\n", "Replay line 1: unsupported version"},
         {head + "frame 1 2 0 0 focus\n", "Replay line 3: unknown field: focus"},
         {head2 + "frame 1 2 0 0 shot 1 6 0\n", "Replay line 3: no such weapon: 6"},
@@ -212,7 +222,7 @@ TEST(FrameStep, PausesDoorsAndMovementFollowTheirOrder) {
         }
         const std::uint16_t door_before = session.level_file->level.connection_states[1];
         const FrameReport report =
-            step_frame(session, FrameInput{f.ms, f.ms * 1'000'000, forward, {}, {}, {}});
+            step_frame(session, FrameInput{f.ms, f.ms * 1'000'000, forward, {}, {}, {}, {}});
         session.modal.reset();
         EXPECT_EQ(report.active, f.active);
         EXPECT_EQ(report.ticks != 0, f.active);

@@ -150,7 +150,11 @@ inline constexpr std::array<int, 10> mons_image_counts{0, 20, 18, 16, 16, 16, 16
 
 // Item codes held in compartments and lockers.
 inline constexpr std::uint16_t item_card_base = 0x3000;
-inline constexpr std::uint16_t item_door_card = 0x1000;     // card type 1, plus its number
+inline constexpr std::uint16_t item_door_card = 0x1000; // card type 1, plus its number
+inline constexpr std::uint16_t item_mine = 0x6064;      // the bomb
+// Level 1's security panel and controller reader and the numbers of their cards.
+inline constexpr std::uint16_t security_card_number = 9;
+inline constexpr std::uint16_t controller_card_number = 5;
 inline constexpr std::uint16_t item_security_card = 0x2000; // card type 2, plus its number
 inline constexpr std::uint16_t item_empty = 0xFFFF;
 

@@ -82,6 +82,20 @@ void add_features(LevelBuilder& b, std::uint16_t locked_link) {
         security, Side::East, reader(door_reader, texture::card_reader),
         static_cast<std::uint16_t>(locked_door_card_number << 8 | locked_link));
     b.add_wall_feature_anywhere(security, Side::North, texture::computer, 0);
+    // The rest of the station's interfaces, each with what it needs: a security panel and a
+    // controller reader in the generator room, and their cards and the mine in the supply room.
+    b.add_wall_feature_anywhere(generator_room, Side::North,
+                                reader(security_panel, texture::card_reader),
+                                static_cast<std::uint16_t>(security_card_number << 8 | 1));
+    b.add_wall_feature_anywhere(generator_room, Side::East,
+                                reader(controller_reader, texture::control_panel),
+                                controller_card_number);
+    b.add_wall_feature_anywhere(supply_room, Side::North, reader(compartment, texture::compartment),
+                                item_mine);
+    b.add_wall_feature_anywhere(supply_room, Side::West, reader(compartment, texture::compartment),
+                                item_card_base + item_security_card + security_card_number);
+    b.add_wall_feature_anywhere(hub, Side::North, reader(compartment, texture::compartment),
+                                item_card_base + item_door_card + controller_card_number);
     b.add_wall_feature_anywhere(lift_cabin, Side::South,
                                 reader(elevator_reader, texture::elevator_reader), 1);
     b.add_wall_feature_anywhere(lift_cabin, Side::East, texture::light_lamp, 0);
