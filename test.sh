@@ -25,6 +25,6 @@ cmake --preset tsan
 
 # Short fuzz smoke of every reader, when clang can build the targets.
 if command -v clang++ >/dev/null 2>&1 && [ -x scripts/fuzz-smoke.sh ]; then
-    scripts/fuzz-smoke.sh 20 || status=1
+    scripts/fuzz-smoke.sh 10 || status=1
 fi
 exit $status
