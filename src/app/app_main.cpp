@@ -110,7 +110,7 @@ void play(GameSession& session, const fs::path& lab_path, UserSettings& settings
                              settings, settings_file, exit_code, continuation);
     if (startup == StartupResult::Play || startup == StartupResult::Skipped) {
         run_game_loop(session, window, renderer, lab_path, data_folder, settings, settings_file,
-                      exit_code);
+                      exit_code, continuation);
     }
 }
 

@@ -32,6 +32,10 @@ StartupResult run_startup_sequence(platform::Window& window, platform::Renderer&
     switch (menu.result) {
     case MenuResult::NewGame:
         break;
+    case MenuResult::Continuation:
+        // A code goes straight to its level: no presentation, no introduction.
+        continuation = menu.continuation;
+        return continuation ? StartupResult::Play : StartupResult::Quit;
     case MenuResult::Failure:
         exit_code = 1;
         return StartupResult::Failed;

@@ -3,6 +3,7 @@
 #include "audio/audio_output.hpp"
 #include "audio/effects.hpp"
 #include "frontend/atomic_file.hpp"
+#include "frontend/continuation.hpp"
 #include "frontend/controls_config.hpp"
 #include "game/draw_frame.hpp"
 #include "game/event_pass.hpp"
@@ -10,6 +11,7 @@
 #include "game/in_game_menu.hpp"
 #include "game/input_controller.hpp"
 #include "game/level_assets.hpp"
+#include "game/level_change.hpp"
 #include "game/replay.hpp"
 #include "platform/core.hpp"
 #include "platform/display.hpp"
@@ -22,6 +24,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <string_view>
 
@@ -38,16 +41,18 @@ struct Recorder {
 struct HostLoop {
     HostLoop(GameSession& session, platform::Window& window, platform::Renderer& renderer,
              UserSettings& settings, const std::filesystem::path& settings_path,
-             const std::filesystem::path& data_folder, int& exit_code)
+             const std::filesystem::path& lab_path, const std::filesystem::path& data_folder,
+             int& exit_code)
         : session(session), window(window), renderer(renderer), settings(settings),
-          settings_path(settings_path), data_folder(data_folder), exit_code(exit_code),
-          composer(renderer, view_settings(settings)), input(window) {}
+          settings_path(settings_path), lab_path(lab_path), data_folder(data_folder),
+          exit_code(exit_code), composer(renderer, view_settings(settings)), input(window) {}
 
     GameSession& session;
     platform::Window& window;
     platform::Renderer& renderer;
     UserSettings& settings;
     const std::filesystem::path& settings_path;
+    const std::filesystem::path& lab_path;
     const std::filesystem::path& data_folder;
     int& exit_code;
     FrameComposer composer;
@@ -215,6 +220,46 @@ bool draw(HostLoop& loop) {
     return true;
 }
 
+// The player moves to the request's place; the loop goes on from a fresh frame. A failed ride
+// ends the game, a failed restart keeps the current level.
+bool serve_level_request(HostLoop& loop, const LevelRequest& request, bool restart,
+                         const CarriedPlayer* carried = nullptr) {
+    GameSession& session = loop.session;
+    const bool changed = change_level(session, loop.lab_path, request, restart, carried, std::cout,
+                                      std::cerr, platform::ticks_ns());
+    loop.input.reset_input();
+    loop.interaction_keys = InteractionKeys{};
+    session.last_frame_ms = platform::ticks_ms();
+    if (!changed) {
+        if (restart) {
+            return true;
+        }
+        loop.exit_code = 1;
+        return false;
+    }
+    if (restart) {
+        session.surge = SurgeState{};
+        session.light_tint = Tint{};
+        start_play(session, platform::ticks_ms(), platform::ticks_ns());
+    }
+    loop.window.set_title(session_window_title(session));
+    return true;
+}
+
+CarriedPlayer carried_player(const CarriedState& state) {
+    return {state.health, state.oxygen,  state.cards,  state.injectors, state.oxygen_bottle,
+            state.mine,   state.battery, state.weapon, state.ammo};
+}
+
+// A continuation code: its level and place, the player as the code carries it.
+bool continue_from(HostLoop& loop, const Continuation& code) {
+    const LevelRequest request{
+        code.level, code.sector, code.x, code.y, static_cast<std::uint16_t>(code.angle),
+        0,          0,           false};
+    const CarriedPlayer carried = carried_player(code.carried);
+    return serve_level_request(loop, request, true, &carried);
+}
+
 bool run_frame(HostLoop& loop) {
     if (platform::shot_trace().enabled) {
         ++platform::shot_trace_frame();
@@ -238,6 +283,10 @@ bool run_frame(HostLoop& loop) {
         if (!outcome.running) {
             return false;
         }
+        if (outcome.restart) {
+            return outcome.continuation ? continue_from(loop, *outcome.continuation)
+                                        : serve_level_request(loop, new_game_request(), true);
+        }
     }
     const std::optional<FrameInput> input = read_frame_input(loop, std::move(outcome));
     if (!input) {
@@ -253,6 +302,10 @@ bool run_frame(HostLoop& loop) {
         trace_update(loop, *input, report);
     }
     take_report(loop, *input, report);
+    if (report.level_request &&
+        !serve_level_request(loop, level_request_of(*report.level_request), false)) {
+        return false;
+    }
     if (!draw(loop)) {
         return false;
     }
@@ -264,11 +317,15 @@ bool run_frame(HostLoop& loop) {
 void run_game_loop(GameSession& session, platform::Window& window, platform::Renderer& renderer,
                    const std::filesystem::path& lab_path, const std::filesystem::path& data_folder,
                    UserSettings& settings, const std::filesystem::path& settings_path,
-                   int& exit_code) {
-    // Level changes read GAME.LAB.
-    (void)lab_path;
-    HostLoop loop(session, window, renderer, settings, settings_path, data_folder, exit_code);
+                   int& exit_code, const Continuation* continuation) {
+    HostLoop loop(session, window, renderer, settings, settings_path, lab_path, data_folder,
+                  exit_code);
     set_up(loop);
+    // A code typed at start-up: its level on the first frame, without any cinematic.
+    if (continuation && !continue_from(loop, *continuation)) {
+        finish_recording(loop);
+        return;
+    }
     while (run_frame(loop)) {
     }
     finish_recording(loop);

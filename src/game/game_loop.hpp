@@ -13,6 +13,8 @@
 
 namespace korvalen {
 
+struct Continuation; // a continuation code's row, defined with the codes
+
 // The host loop: turns platform events into frame input, steps the session, draws and
 // presents, until the player leaves, the window is closed or a failure ends the game; a failure
 // sets `exit_code` to 1. `lab_path` is the GAME.LAB that level changes read. With
@@ -20,7 +22,7 @@ namespace korvalen {
 void run_game_loop(GameSession& session, platform::Window& window, platform::Renderer& renderer,
                    const std::filesystem::path& lab_path, const std::filesystem::path& data_folder,
                    UserSettings& settings, const std::filesystem::path& settings_path,
-                   int& exit_code);
+                   int& exit_code, const Continuation* continuation = nullptr);
 
 // What the picture needs of the user's settings.
 ViewSettings view_settings(const UserSettings& settings);

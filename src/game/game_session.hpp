@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace korvalen {
@@ -83,6 +84,8 @@ struct GameSession {
     InteractionState interaction;  // the open interface, and the whole game's terminal flags
     bool ignore_locker_codes = false;
     std::optional<BombPlace> bomb; // the charge dropped, waiting for its countdown
+    // Levels left during play, as they were left; a new game forgets them.
+    std::unordered_map<std::uint32_t, Level> level_cache;
 };
 
 // Firing is possible: the weapons' pictures loaded.

@@ -66,6 +66,12 @@ void run_in_game_menu(InGameMenuContext& context, EventOutcome& outcome) {
         context.exit_code = 1;
         outcome.running = false;
         break;
+    case MenuResult::Continuation:
+        if (menu.continuation && session.level_file) {
+            outcome.continuation = menu.continuation;
+            outcome.restart = true;
+        }
+        break;
     case MenuResult::NewGame:
         play_new_game_opening(context, outcome);
         break;

@@ -156,9 +156,16 @@ void load_interaction_pictures(StagedLevel& staged, const std::filesystem::path&
 }
 
 StagedLevel stage_level(const std::filesystem::path& lab_path, std::uint32_t index,
-                        std::ostream& out, std::ostream& err, bool need_interaction_pictures) {
+                        std::ostream& out, std::ostream& err, bool need_interaction_pictures,
+                        std::optional<PlayerStart> start, const Level* remembered) {
     StagedLevel staged;
     staged.file = load_level(lab_path, index);
+    if (remembered) {
+        staged.file.level = *remembered;
+    }
+    if (start) {
+        staged.file.level.player_start = start;
+    }
     const Level& level = staged.file.level;
     staged.collision_segments = build_collision_segments(level);
     staged.doors = build_doors(level);
@@ -172,6 +179,10 @@ StagedLevel stage_level(const std::filesystem::path& lab_path, std::uint32_t ind
     load_level_hud(staged, data_folder, err);
     load_level_weapons(staged, data_folder, err);
     load_level_textures(staged, data_folder, out, err);
+    // A level changed to must show its walls; the first level plays on in flat colours.
+    if (start && staged.wall_materials.textures.empty()) {
+        throw std::runtime_error("Missing destination wall textures");
+    }
     if (need_interaction_pictures) {
         load_interaction_pictures(staged, data_folder, err);
     }
@@ -227,9 +238,11 @@ void write_summary_tail(const GameSession& session, std::ostream& out) {
 } // namespace
 
 void enter_level(GameSession& session, const std::filesystem::path& lab_path, std::uint32_t index,
-                 std::ostream& out, std::ostream& err, std::uint64_t now_ns) {
+                 std::ostream& out, std::ostream& err, std::uint64_t now_ns,
+                 std::optional<PlayerStart> start, const Level* remembered) {
     commit_level(session,
-                 stage_level(lab_path, index, out, err, !session.interaction_assets.has_value()),
+                 stage_level(lab_path, index, out, err, !session.interaction_assets.has_value(),
+                             start, remembered),
                  now_ns);
 }
 

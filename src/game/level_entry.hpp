@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 namespace korvalen {
@@ -13,8 +14,12 @@ namespace korvalen {
 // the session and starts the mover on it at `now_ns`, stopped. What was loaded goes to `out`,
 // what could not be to `err`. Throws the level reader's error when level `index` of `lab_path`
 // cannot be read; the session is then as it was.
+// With `start` the player arrives there instead of at the level's own start; with `remembered`
+// the level is as it was left (its walls, locks and enemies) rather than as the file has it.
 void enter_level(GameSession& session, const std::filesystem::path& lab_path, std::uint32_t index,
-                 std::ostream& out, std::ostream& err, std::uint64_t now_ns);
+                 std::ostream& out, std::ostream& err, std::uint64_t now_ns,
+                 std::optional<PlayerStart> start = std::nullopt,
+                 const Level* remembered = nullptr);
 
 // Loads level 1 of `lab_path` into the session and writes the start-up summary to `out`. Load
 // problems go to `err`; a level that cannot be read gives false, a level whose camera cannot be
