@@ -37,7 +37,7 @@ int run_replay_tool(int argc, char** argv, std::ostream& out, std::ostream& err)
     if (!initialize_world(session, lab_path, summary, err)) {
         return 1;
     }
-    play_recording(session, recording);
+    play_recording(session, recording, lab_path);
     out << end_state_dump(session);
     return 0;
 }

@@ -302,9 +302,16 @@ bool run_frame(HostLoop& loop) {
         trace_update(loop, *input, report);
     }
     take_report(loop, *input, report);
-    if (report.level_request &&
-        !serve_level_request(loop, level_request_of(*report.level_request), false)) {
-        return false;
+    if (report.level_request) {
+        const bool rode = ride(loop.session, loop.lab_path, *report.level_request, input->ms,
+                               input->ns, std::cout, std::cerr);
+        loop.input.reset_input();
+        loop.interaction_keys = InteractionKeys{};
+        loop.window.set_title(session_window_title(loop.session));
+        if (!rode) {
+            loop.exit_code = 1;
+            return false;
+        }
     }
     if (!draw(loop)) {
         return false;

@@ -127,4 +127,12 @@ bool change_level(GameSession& session, const std::filesystem::path& lab_path,
     return true;
 }
 
+bool ride(GameSession& session, const std::filesystem::path& lab_path, const ElevatorRequest& ride,
+          std::uint64_t ms, std::uint64_t ns, std::ostream& out, std::ostream& err) {
+    const bool changed =
+        change_level(session, lab_path, level_request_of(ride), false, nullptr, out, err, ns);
+    session.last_frame_ms = ms;
+    return changed;
+}
+
 } // namespace korvalen

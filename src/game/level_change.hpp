@@ -38,4 +38,9 @@ bool change_level(GameSession& session, const std::filesystem::path& lab_path,
                   const LevelRequest& request, bool restart, const CarriedPlayer* carried,
                   std::ostream& out, std::ostream& err, std::uint64_t now_ns);
 
+// A ride chosen at a lift during the frame at (`ms`, `ns`), served before the next frame; the
+// next frame's time counts from there, so a recording rides exactly as the game did.
+bool ride(GameSession& session, const std::filesystem::path& lab_path, const ElevatorRequest& ride,
+          std::uint64_t ms, std::uint64_t ns, std::ostream& out, std::ostream& err);
+
 } // namespace korvalen

@@ -2,6 +2,7 @@
 
 #include "actors/enemy_report.hpp"
 #include "game/frame_step.hpp"
+#include "game/level_change.hpp"
 
 #include <cstdio>
 #include <span>
@@ -174,12 +175,19 @@ void dump_interaction(const GameSession& session, std::ostream& out) {
 
 } // namespace
 
-void play_recording(GameSession& session, const Recording& recording) {
+void play_recording(GameSession& session, const Recording& recording,
+                    const std::filesystem::path& lab_path) {
     session.colored_lights = recording.colored_lights;
     session.ignore_locker_codes = recording.ignore_locker_codes;
     start_play(session, recording.start_ms, recording.start_ns);
     for (const FrameInput& frame : recording.frames) {
-        step_frame(session, frame);
+        const FrameReport report = step_frame(session, frame);
+        if (report.level_request && !lab_path.empty()) {
+            std::ostringstream quiet;
+            if (!ride(session, lab_path, *report.level_request, frame.ms, frame.ns, quiet, quiet)) {
+                return; // the game ended there
+            }
+        }
     }
 }
 

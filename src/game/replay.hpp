@@ -5,12 +5,15 @@
 #include "game/game_session.hpp"
 #include "game/replay_format.hpp"
 
+#include <filesystem>
 #include <string>
 
 namespace korvalen {
 
-// Starts play as the recording did and steps through its frames.
-void play_recording(GameSession& session, const Recording& recording);
+// Starts play as the recording did and steps through its frames; with the GAME.LAB the game
+// was played from, lift rides are served as the game served them.
+void play_recording(GameSession& session, const Recording& recording,
+                    const std::filesystem::path& lab_path = {});
 
 // The session's simulated state as text: camera, clock, connection states, collision lists,
 // objects and enemies.
