@@ -137,7 +137,7 @@ FrameInputs frame_inputs(const GameSession& session, const Camera& camera,
 }
 
 bool draw_frame(const GameSession& session, FrameComposer& composer, platform::Renderer& renderer,
-                const Tint& tint) {
+                const Tint& tint, const std::function<bool(platform::Renderer&)>& overlay) {
     const bool screen_up = modal_up(session);
     const Camera camera =
         view_camera(session.camera, session.camera_valid, screen_up, std::nullopt);
@@ -155,6 +155,9 @@ bool draw_frame(const GameSession& session, FrameComposer& composer, platform::R
                             shots && flash_active(*shots) ? 1 : 0,
                             shots ? static_cast<unsigned>(shots->barrel) : 0u,
                             shots ? shots->sprites.size() : std::size_t{0});
+    }
+    if (overlay && !overlay(renderer)) {
+        return false;
     }
     const bool presented = renderer.present();
     if (tracing) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // One presented picture per frame: the 3D view (or the overview when no camera could be placed),
 // then present.
 
@@ -33,9 +35,11 @@ Tint flashed_tint(const Tint& tint, int flash);
 void darken_picture(std::span<std::uint32_t> pixels, int percent);
 
 // Draws and presents the frame with the session's view (3D or overview) and its screen, if one
-// is up; `tint` is the frame's tint. False with the platform error set when drawing failed.
+// is up; `tint` is the frame's tint; `overlay` draws over the finished picture before it is
+// presented (the continuation code's box). False with the platform error set when drawing
+// failed.
 bool draw_frame(const GameSession& session, FrameComposer& composer, platform::Renderer& renderer,
-                const Tint& tint);
+                const Tint& tint, const std::function<bool(platform::Renderer&)>& overlay = {});
 
 // The parts of a frame that come from the screen that is up.
 struct ScreenLayers {

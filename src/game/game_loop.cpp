@@ -3,6 +3,7 @@
 #include "audio/audio_output.hpp"
 #include "audio/effects.hpp"
 #include "frontend/atomic_file.hpp"
+#include "frontend/code_screen.hpp"
 #include "frontend/continuation.hpp"
 #include "frontend/controls_config.hpp"
 #include "game/draw_frame.hpp"
@@ -16,6 +17,7 @@
 #include "platform/core.hpp"
 #include "platform/display.hpp"
 #include "platform/events.hpp"
+#include "platform/input.hpp"
 #include "platform/log.hpp"
 #include "platform/shot_trace.hpp"
 #include "platform/time.hpp"
@@ -25,6 +27,7 @@
 #include <charconv>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <string_view>
 
@@ -60,6 +63,8 @@ struct HostLoop {
     InteractionKeys interaction_keys;
     AudioOutput audio;
     std::optional<Recorder> recorder;
+    ShownCodes shown_codes;                // continuation codes this game has shown
+    std::optional<CodeScreen> code_screen; // a code waiting for a key
     std::uint64_t door_sounds_completed = 0;
     bool surge_trace = false;
 };
@@ -212,7 +217,14 @@ void take_report(HostLoop& loop, const FrameInput& input, const FrameReport& rep
 
 bool draw(HostLoop& loop) {
     loop.composer.settings = view_settings(loop.settings);
-    if (!draw_frame(loop.session, loop.composer, loop.renderer, frame_tint(loop.session))) {
+    std::function<bool(platform::Renderer&)> overlay;
+    if (loop.code_screen) {
+        overlay = [&loop](platform::Renderer& renderer) {
+            return loop.code_screen->draw(renderer);
+        };
+    }
+    if (!draw_frame(loop.session, loop.composer, loop.renderer, frame_tint(loop.session),
+                    overlay)) {
         platform::log("Rendering failed: %s", platform::get_error().c_str());
         loop.exit_code = 1;
         return false;
@@ -238,11 +250,60 @@ bool serve_level_request(HostLoop& loop, const LevelRequest& request, bool resta
         return false;
     }
     if (restart) {
+        loop.shown_codes.reset();
         session.surge = SurgeState{};
         session.light_tint = Tint{};
         start_play(session, platform::ticks_ms(), platform::ticks_ns());
     }
     loop.window.set_title(session_window_title(session));
+    return true;
+}
+
+// After a lift ride, the code of the place reached, once a game.
+void offer_code(HostLoop& loop, const ElevatorRequest& ride) {
+    if (!ride.elevator) {
+        return;
+    }
+    const Continuation* code =
+        code_for_arrival(loop.shown_codes, static_cast<std::uint32_t>(ride.level),
+                         static_cast<std::uint32_t>(ride.sector));
+    if (code == nullptr) {
+        return;
+    }
+    loop.code_screen.emplace(*code);
+    loop.input.release_mouse();
+    platform::reset_keyboard();
+    platform::flush_events(platform::EventType::KeyDown, platform::EventType::KeyUp);
+}
+
+// One frame while the code is up: the game waits for a key; closing the window still works.
+bool run_code_screen_frame(HostLoop& loop) {
+    platform::Event event;
+    while (platform::poll_event(event)) {
+        if (event.type == platform::EventType::Quit ||
+            (event.type == platform::EventType::WindowCloseRequested &&
+             event.window_id == loop.window.id())) {
+            return false;
+        }
+        if (event.window_id == loop.window.id() && loop.code_screen->take_input(event)) {
+            break;
+        }
+    }
+    if (!loop.code_screen->open()) {
+        loop.code_screen.reset();
+        loop.audio.stop_all();
+        platform::reset_keyboard();
+        loop.input.reset_input();
+        loop.interaction_keys = InteractionKeys{};
+        close_interaction(loop.session.interaction);
+        loop.session.mover.set_running(false, platform::ticks_ns());
+        loop.session.last_frame_ms = platform::ticks_ms();
+        return true;
+    }
+    if (!draw(loop)) {
+        return false;
+    }
+    platform::delay(16);
     return true;
 }
 
@@ -257,10 +318,15 @@ bool continue_from(HostLoop& loop, const Continuation& code) {
         code.level, code.sector, code.x, code.y, static_cast<std::uint16_t>(code.angle),
         0,          0,           false};
     const CarriedPlayer carried = carried_player(code.carried);
-    return serve_level_request(loop, request, true, &carried);
+    const bool served = serve_level_request(loop, request, true, &carried);
+    mark_code_shown(loop.shown_codes, code);
+    return served;
 }
 
 bool run_frame(HostLoop& loop) {
+    if (loop.code_screen) {
+        return run_code_screen_frame(loop);
+    }
     if (platform::shot_trace().enabled) {
         ++platform::shot_trace_frame();
     }
@@ -312,6 +378,7 @@ bool run_frame(HostLoop& loop) {
             loop.exit_code = 1;
             return false;
         }
+        offer_code(loop, *report.level_request);
     }
     if (!draw(loop)) {
         return false;

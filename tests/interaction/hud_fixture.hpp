@@ -17,6 +17,19 @@
 
 namespace korvalen::hud_test {
 
+// A dim view behind the helmet or an interface, so that what they draw over it stands out.
+inline std::vector<std::uint32_t> view_backdrop() {
+    std::vector<std::uint32_t> canvas(hud_pixels);
+    for (int y = 0; y < hud_height; ++y) {
+        for (int x = 0; x < hud_width; ++x) {
+            const auto shade = static_cast<std::uint32_t>(40 + (x + y) % 64 / 4);
+            canvas[static_cast<std::size_t>(y * hud_width + x)] =
+                shade << 24 | shade << 16 | (shade + 30) << 8 | 0xFFu;
+        }
+    }
+    return canvas;
+}
+
 // A value no palette colour has (palette colours are opaque).
 inline constexpr std::uint32_t background = 0x12345600;
 

@@ -9,19 +9,6 @@
 namespace korvalen {
 namespace {
 
-// A dim view behind the helmet, so that what the HUD draws over it stands out.
-std::vector<std::uint32_t> view_backdrop() {
-    std::vector<std::uint32_t> canvas(hud_pixels);
-    for (int y = 0; y < hud_height; ++y) {
-        for (int x = 0; x < hud_width; ++x) {
-            const auto shade = static_cast<std::uint32_t>(40 + (x + y) % 64 / 4);
-            canvas[static_cast<std::size_t>(y * hud_width + x)] =
-                shade << 24 | shade << 16 | (shade + 30) << 8 | 0xFFu;
-        }
-    }
-    return canvas;
-}
-
 HudStatus armed_status() {
     HudStatus s;
     s.health = 700;
@@ -87,7 +74,7 @@ TEST(HudGolden, HelmetPanelsOfTheGeneratedInstallation) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto canvas = view_backdrop();
+        auto canvas = hud_test::view_backdrop();
         ASSERT_TRUE(draw_hud(assets, c.status, canvas));
         render_test::expect_golden_png(c.name, hud_width, hud_height, canvas);
     }

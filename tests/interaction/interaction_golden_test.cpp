@@ -8,19 +8,6 @@
 namespace korvalen {
 namespace {
 
-// A dim view behind the interface.
-std::vector<std::uint32_t> view_backdrop() {
-    std::vector<std::uint32_t> canvas(hud_pixels);
-    for (int y = 0; y < hud_height; ++y) {
-        for (int x = 0; x < hud_width; ++x) {
-            const auto shade = static_cast<std::uint32_t>(40 + (x + y) % 64 / 4);
-            canvas[static_cast<std::size_t>(y * hud_width + x)] =
-                shade << 24 | shade << 16 | (shade + 30) << 8 | 0xFFu;
-        }
-    }
-    return canvas;
-}
-
 InteractionState opened(InteractionMode mode) {
     InteractionState s;
     s.open = true;
@@ -94,7 +81,7 @@ TEST(InteractionGolden, ScreensOfTheGeneratedInstallation) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto canvas = view_backdrop();
+        auto canvas = hud_test::view_backdrop();
         draw_interaction(assets, canvas, c.state, player, c.language);
         render_test::expect_golden_png(c.name, hud_width, hud_height, canvas);
     }
@@ -105,9 +92,9 @@ TEST(InteractionDraw, AClosedInterfaceOrAnotherCanvasIsLeftAlone) {
     const PlayerState player;
     InteractionState closed = keypad();
     closed.open = false;
-    auto canvas = view_backdrop();
+    auto canvas = hud_test::view_backdrop();
     draw_interaction(assets, canvas, closed, player, language_english);
-    EXPECT_EQ(canvas, view_backdrop());
+    EXPECT_EQ(canvas, hud_test::view_backdrop());
     std::vector<std::uint32_t> small(320 * 199, 7u);
     draw_interaction(assets, small, keypad(), player, language_english);
     EXPECT_EQ(small, std::vector<std::uint32_t>(320 * 199, 7u));
