@@ -239,6 +239,20 @@ SurgeStep advance_power_surge(GameSession& session, const FrameReport& report) {
     return step;
 }
 
+// The communication's door is asked first, the shuttle's second, while the game runs.
+StoryDoor fired_story_door(GameSession& session, bool active) {
+    if (!active || !alive(session.player) || !session.level_file || !session.camera_valid) {
+        return StoryDoor::None;
+    }
+    const std::optional<std::uint32_t> sector =
+        session.camera.has_sector ? std::optional(session.camera.sector) : std::nullopt;
+    Level& level = session.level_file->level;
+    if (communication_door_fired(level, sector)) {
+        return StoryDoor::Communication;
+    }
+    return shuttle_door_fired(level, sector) ? StoryDoor::Shuttle : StoryDoor::None;
+}
+
 constexpr std::uint32_t fire_failed_sound = 0;
 constexpr std::uint32_t footstep_sound = 7;
 constexpr std::uint32_t door_sound = 27;
@@ -363,6 +377,7 @@ FrameReport step_frame(GameSession& session, const FrameInput& input) {
 
     report.vitals = update_vitals(session, report);
     report.surge = advance_power_surge(session, report);
+    report.story_door = fired_story_door(session, report.active);
     if (session.enemies) {
         report.sounds = take_sound_events(*session.enemies);
         report.hurt = hurt_active(*session.enemies);

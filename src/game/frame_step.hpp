@@ -7,6 +7,7 @@
 #include "actors/shots.hpp"
 #include "game/frame_input.hpp"
 #include "game/game_session.hpp"
+#include "game/story_doors.hpp"
 #include "interaction/surge.hpp"
 #include "player/player_state.hpp"
 #include "render/tint.hpp"
@@ -50,6 +51,7 @@ struct FrameReport {
     bool final_enemy_dead = false; // the level's last enemy has finished dying
     std::vector<std::uint32_t> interface_sounds;  // effects of the terminals and the inventory
     std::optional<ElevatorRequest> level_request; // a ride chosen at an elevator reader
+    StoryDoor story_door = StoryDoor::None;       // a story door of level 22 has just fired
 };
 
 // The movement of one frame for the player.
