@@ -51,6 +51,9 @@ private:
     std::optional<CinematicResult> drain_events() {
         platform::Event event;
         while (platform::poll_event(event)) {
+            if (options_.on_event) {
+                options_.on_event(event);
+            }
             switch (window_event_effect(event, window_id_)) {
             case WindowEventEffect::Quit:
                 return CinematicResult::QuitRequested;
@@ -83,6 +86,9 @@ private:
         focused_ = focused;
         if (audio_ != nullptr) {
             audio_->pause(!focused);
+        }
+        if (options_.focus_changed) {
+            options_.focus_changed(focused);
         }
         if (focused) {
             last_ns_ = options_.now();

@@ -64,8 +64,13 @@ struct CinematicHostOptions {
     bool skippable = false;
     // Which other key presses reach the scene; none when empty.
     std::function<bool(const platform::KeyboardEventData&)> passes_key;
+    // Sees every event the loop drains, in order, before the loop acts on it: for a scene that
+    // keeps its own key and focus state (key releases, a confirm guard).
+    std::function<void(const platform::Event&)> on_event;
     FocusSource focus = FocusSource::WindowFlags;
     RendererStateGuard::Keyboard keyboard_on_restore = RendererStateGuard::Keyboard::Keep;
+    // Told of every change of focus (true: regained), for sounds the host does not own.
+    std::function<void(bool)> focus_changed;
     // Steady nanoseconds; tests drive the loop with their own clock.
     std::function<std::uint64_t()> now = platform::ticks_ns;
 };
