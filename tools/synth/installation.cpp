@@ -1,6 +1,7 @@
 #include "synth/installation.hpp"
 
 #include "synth/content_cinematics.hpp"
+#include "synth/content_ending.hpp"
 #include "synth/content_interface.hpp"
 #include "synth/content_monsters.hpp"
 #include "synth/content_objects.hpp"
@@ -90,6 +91,7 @@ void write_cinematics(const fs::path& data, std::uint64_t seed) {
     for (const NamedBank& bank : cinematic_banks()) {
         save_bytes(data / bank.first, write_spr(bank.second));
     }
+    write_ending_content(data, seed);
     save_bytes(data / "BANK.DSS", write_dss_bank(effect_bank()));
     for (const auto& [name, record] : cinematic_sounds()) {
         save_bytes(data / name, write_dss_record(record));
