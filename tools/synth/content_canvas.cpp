@@ -5,6 +5,7 @@
 #include "synth/content_random.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace korvalen::synth {
@@ -69,9 +70,12 @@ void Canvas::ellipse(int cx, int cy, int rx, int ry, std::uint8_t c) {
         set(cx, cy, c);
         return;
     }
+    // 64-bit: the fourth powers of radii near the screen's width overflow an int.
+    const std::int64_t rx2 = std::int64_t{rx} * rx;
+    const std::int64_t ry2 = std::int64_t{ry} * ry;
     for (int dy = -ry; dy <= ry; ++dy) {
         for (int dx = -rx; dx <= rx; ++dx) {
-            if (dx * dx * ry * ry + dy * dy * rx * rx <= rx * rx * ry * ry) {
+            if (std::int64_t{dx} * dx * ry2 + std::int64_t{dy} * dy * rx2 <= rx2 * ry2) {
                 set(cx + dx, cy + dy, c);
             }
         }
