@@ -1,11 +1,13 @@
 #include "synth/content_canvas.hpp"
 #include "synth/content_cinematics.hpp"
+#include "synth/content_death.hpp"
 #include "synth/content_glyphs.hpp"
 #include "synth/content_palette.hpp"
 #include "synth/font_writer.hpp"
 
 #include <cctype>
 #include <string>
+#include <utility>
 
 namespace korvalen::synth {
 namespace {
@@ -149,8 +151,9 @@ std::vector<NamedBank> cinematic_banks() {
     banks.push_back({"FSEQ2_2.SPR", ships(7, 2)});
     banks.push_back({"FSEQ4_2.SPR", frames(13, 30, 40, pal::accent)});
     banks.push_back({"A_LEVEL.SPR", {lift_cabin()}});
-    banks.push_back({"MORT0.SPR", figure(6, 40, 70)});
-    banks.push_back({"TYPOOVER.SPR", font(69, 8, pal::shade(pal::red, 28))});
+    for (NamedBank& bank : death_banks()) {
+        banks.push_back(std::move(bank));
+    }
     return banks;
 }
 

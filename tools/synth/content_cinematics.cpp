@@ -2,6 +2,7 @@
 
 #include "synth/anm_writer.hpp"
 #include "synth/content_canvas.hpp"
+#include "synth/content_death.hpp"
 #include "synth/content_palette.hpp"
 #include "synth/content_random.hpp"
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace korvalen::synth {
 namespace {
@@ -265,15 +267,9 @@ void add_interfaces(std::vector<NamedFile>& out, std::uint64_t seed) {
         shaft.rect(x, 0, 4, sh, pal::shade(pal::steel, 10));
     }
     out.push_back({"A_LEVEL.VGA", vga(p, shaft)});
-    Canvas dead(sw, sh);
-    corridor(dead, pal::red);
-    out.push_back({"MORT0.VGA", vga(p, dead)});
-    out.push_back({"MORT1.ANM", anm(p, 10, moving(dead, [](Canvas& c, int f) {
-                                        c.rect(0, 200 - f * 20, sw, f * 20,
-                                               pal::shade(pal::cyan, 4));
-                                    }))});
-    Canvas over = space(seed + 10, 3);
-    out.push_back({"GAMEOVER.VGA", vga(p, over)});
+    for (NamedFile& file : death_pictures(seed)) {
+        out.push_back(std::move(file));
+    }
     Canvas console_view(sw, sh);
     console(console_view);
     out.push_back({"CON_VUE.VGA", vga(p, console_view)});
