@@ -3,6 +3,7 @@
 #include "synth/content_cinematics.hpp"
 #include "synth/content_ending.hpp"
 #include "synth/content_interface.hpp"
+#include "synth/content_level22.hpp"
 #include "synth/content_monsters.hpp"
 #include "synth/content_objects.hpp"
 #include "synth/content_palette.hpp"
@@ -89,6 +90,12 @@ void write_cinematics(const fs::path& data, std::uint64_t seed) {
         save_bytes(data / file.first, file.second);
     }
     for (const NamedBank& bank : cinematic_banks()) {
+        save_bytes(data / bank.first, write_spr(bank.second));
+    }
+    for (const NamedFile& file : level22_pictures(seed)) {
+        save_bytes(data / file.first, file.second);
+    }
+    for (const NamedBank& bank : level22_banks(seed)) {
         save_bytes(data / bank.first, write_spr(bank.second));
     }
     write_ending_content(data, seed);
