@@ -312,6 +312,24 @@ void settle_scene(EndingState& state, const EndingResources& resources) {
 
 } // namespace
 
+std::vector<std::uint32_t> ending_frame_from(std::span<const std::uint32_t> pixels, int width,
+                                             int height) {
+    if (width < 1 || height < 1 ||
+        pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        return {};
+    }
+    std::vector<std::uint32_t> frame(cinematic_pixel_count);
+    for (int y = 0; y < cinematic_height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y * height / cinematic_height) *
+                                static_cast<std::size_t>(width);
+        for (int x = 0; x < cinematic_width; ++x) {
+            frame[static_cast<std::size_t>(y * cinematic_width + x)] =
+                pixels[row + static_cast<std::size_t>(x * width / cinematic_width)] | 0xFFu;
+        }
+    }
+    return frame;
+}
+
 EndingResources load_ending(const std::filesystem::path& data_folder) {
     EndingResources resources;
     for (std::size_t i = 0; i < picture_files.size(); ++i) {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 namespace korvalen {
@@ -24,6 +25,11 @@ struct EndingEntry {
     std::vector<std::uint8_t> canvas; // 320x200 indices into `palette`
     CinematicPalette palette{};
 };
+
+// A game frame of any size as the DOS frame the ending starts from: each of the 320x200 pixels
+// takes the nearest pixel of `pixels` (`width` x `height`, row-major). Empty when the frame is.
+std::vector<std::uint32_t> ending_frame_from(std::span<const std::uint32_t> pixels, int width,
+                                             int height);
 
 inline constexpr std::size_t ending_picture_count = 6;
 inline constexpr std::size_t ending_bank_count = 2;
