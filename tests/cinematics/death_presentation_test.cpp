@@ -66,28 +66,33 @@ std::uint64_t fnv1a(std::span<const std::uint32_t> pixels) {
     return hash;
 }
 
-// What the game loop does: one step per presented frame, at the frame rate of the stage. A key
-// is pressed (and held for that frame) when `press` says so.
+// What the game loop does: one step per presented frame, at the frame rate of the stage, with
+// no key. A stage's pictures are counted from the one that begins it.
 struct Played {
     std::vector<DeathStage> stages;                          // in the order they began
     std::map<DeathStage, int> steps;                         // steps spent in each
-    std::map<DeathStage, std::vector<std::uint64_t>> hashes; // of each output in each stage
-    std::map<DeathStage, std::vector<std::uint32_t>> middle; // the output halfway through
+    std::map<DeathStage, std::vector<std::uint32_t>> middle; // the picture halfway through
     int sounds = 0;
     int stops = 0;
     std::vector<DeathStage> stop_after; // the stage that had just ended when a stop came
 };
 
-Played play(DeathState state, const std::function<bool(const DeathState&)>& press) {
+// Keeps the picture numbered `keep[stage]` of each stage, when asked.
+Played play(DeathState state, const std::map<DeathStage, int>& keep = {}) {
     Played seen;
+    std::map<DeathStage, int> pictures;
+    const auto shown = [&] {
+        const auto wanted = keep.find(state.stage);
+        if (wanted != keep.end() && wanted->second == pictures[state.stage]) {
+            seen.middle[state.stage] = state.output;
+        }
+        ++pictures[state.stage];
+    };
     seen.stages.push_back(state.stage);
-    seen.hashes[state.stage].push_back(fnv1a(death_output(state)));
-    std::map<DeathStage, std::vector<std::vector<std::uint32_t>>> outputs;
-    outputs[state.stage].push_back(state.output);
+    shown();
     for (int guard = 0; !death_over(state) && guard < 100'000; ++guard) {
         const DeathStage before = state.stage;
-        const bool key = press(state);
-        death_step(state, generated(), death_frame_wait_ms(state) / 1000.0, key, key);
+        death_step(state, generated(), death_frame_wait_ms(state) / 1000.0, false, false);
         ++seen.steps[before];
         seen.sounds += take_sound_request(state) ? 1 : 0;
         if (take_stop_request(state)) {
@@ -97,17 +102,21 @@ Played play(DeathState state, const std::function<bool(const DeathState&)>& pres
         if (state.stage != before) {
             seen.stages.push_back(state.stage);
         }
-        seen.hashes[state.stage].push_back(fnv1a(death_output(state)));
-        outputs[state.stage].push_back(state.output);
-    }
-    for (auto& [stage, list] : outputs) {
-        seen.middle[stage] = list[list.size() / 2];
+        shown();
     }
     return seen;
 }
 
-bool no_key(const DeathState&) {
-    return false;
+// Plays twice: once to count each stage's pictures, once to keep the middle one. A stage shows
+// as many pictures as it takes steps (its last step draws the next stage); the end shows one.
+Played play_keeping_middles(const DeathState& start) {
+    std::map<DeathStage, int> middles;
+    const Played counted = play(start);
+    for (const DeathStage stage : counted.stages) {
+        const auto steps = counted.steps.find(stage);
+        middles[stage] = steps != counted.steps.end() ? steps->second / 2 : 0;
+    }
+    return play(start, middles);
 }
 
 using enum DeathStage;
@@ -149,7 +158,7 @@ TEST(DeathPresentation, EachKindRunsItsStagesForTheirFrames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
-        const Played seen = play(started(c.kind), no_key);
+        const Played seen = play(started(c.kind));
         EXPECT_EQ(seen.stages, c.stages);
         for (const auto& [stage, frames] : c.frames) {
             EXPECT_EQ(seen.steps.at(stage), frames) << "stage " << static_cast<int>(stage);
@@ -412,8 +421,9 @@ std::vector<std::uint32_t> band(const std::vector<std::uint32_t>& pixels, std::s
 }
 
 TEST(DeathPresentation, TranslatedLinesFallBackToTheEnglishLineWhenMissing) {
-    const Played english = play(started(DeathKind::Wounds), no_key);
-    const Played spanish = play(started(DeathKind::Wounds, spanish_with_missing(2)), no_key);
+    const Played english = play_keeping_middles(started(DeathKind::Wounds));
+    const Played spanish =
+        play_keeping_middles(started(DeathKind::Wounds, spanish_with_missing(2)));
     const std::vector<std::uint32_t>& shown = spanish.middle.at(WaitForKey);
     for (std::size_t line = 0; line < game_over_line_count; ++line) {
         SCOPED_TRACE(line);
@@ -424,7 +434,7 @@ TEST(DeathPresentation, TranslatedLinesFallBackToTheEnglishLineWhenMissing) {
     // Falling back on every line ends with the English lines.
     GameOverTranslation none;
     none.translated = true;
-    const Played fallback = play(started(DeathKind::Wounds, none), no_key);
+    const Played fallback = play_keeping_middles(started(DeathKind::Wounds, none));
     EXPECT_EQ(fallback.middle.at(WaitForKey), english.middle.at(WaitForKey));
 
     EXPECT_FALSE(game_over_translation(language_english).translated);
@@ -500,7 +510,7 @@ TEST(DeathPresentation, GoldenPicturesOfEachStage) {
     const fs::path folder = fs::path(KORVALEN_BINARY_DIR) / "golden-actual" / "death";
     std::map<std::pair<DeathKind, DeathStage>, std::uint64_t> actual;
     for (const DeathKind kind : {DeathKind::Wounds, DeathKind::Oxygen, DeathKind::ShipExplosion}) {
-        const Played seen = play(started(kind), no_key);
+        const Played seen = play_keeping_middles(started(kind));
         for (const auto& [stage, pixels] : seen.middle) {
             actual[{kind, stage}] = fnv1a(pixels);
             if (updating) {
