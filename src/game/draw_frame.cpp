@@ -1,6 +1,7 @@
 #include "game/draw_frame.hpp"
 
 #include "game/overview.hpp"
+#include "game/story_doors.hpp"
 #include "interaction/hud.hpp"
 #include "interaction/interaction_draw.hpp"
 #include "interaction/tints.hpp"
@@ -50,6 +51,19 @@ bool draw_view(const GameSession& session, FrameComposer& composer, platform::Re
 }
 
 } // namespace
+
+bool apply_story_fade(const GameSession& session, FrameComposer& composer) {
+    if (!session.level_file || !session.camera_valid || !session.view3d || modal_up(session)) {
+        return true;
+    }
+    const int fade = story_door_fade(session.level_file->level, sector_hint(session.camera));
+    if (fade == 0) {
+        return true;
+    }
+    std::vector<std::uint32_t> picture = composer.dos;
+    darken_picture(picture, fade);
+    return present_dos_frame(composer, picture);
+}
 
 Camera view_camera(const Camera& camera, bool camera_valid, bool modal,
                    const std::optional<ViewShake>& shake) {
@@ -145,6 +159,9 @@ bool draw_frame(const GameSession& session, FrameComposer& composer, platform::R
         return false;
     }
     if (session.level_file && !draw_view(session, composer, renderer, camera, tint)) {
+        return false;
+    }
+    if (!apply_story_fade(session, composer)) {
         return false;
     }
     const bool tracing = platform::shot_trace().enabled;

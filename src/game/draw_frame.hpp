@@ -34,6 +34,10 @@ Tint flashed_tint(const Tint& tint, int flash);
 // Every colour byte c becomes c x (100 - percent) / 100; alpha becomes opaque.
 void darken_picture(std::span<std::uint32_t> pixels, int percent);
 
+// While a story door of level 22 opens, the DOS picture darkened by its measure replaces the
+// view at 4:3. False with the platform error set when presenting failed.
+bool apply_story_fade(const GameSession& session, FrameComposer& composer);
+
 // Draws and presents the frame with the session's view (3D or overview) and its screen, if one
 // is up; `tint` is the frame's tint; `overlay` draws over the finished picture before it is
 // presented (the continuation code's box). False with the platform error set when drawing

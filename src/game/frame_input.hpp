@@ -3,6 +3,7 @@
 // What one frame of the simulation receives: plain values, so that a frame can be recorded,
 // read back and played again.
 
+#include "cinematics/cinematic_result.hpp"
 #include "interaction/terminals.hpp"
 #include "world/movement.hpp"
 
@@ -41,6 +42,14 @@ struct FrameInput {
     std::vector<GameEvent> events;
     std::vector<ShotHit> shot_hits;
     InteractionRequests interaction; // the interface keys latched since the last frame
+    // The keyboard as the death presentation hears it: a key went down since the last frame,
+    // some key is down now, the window has the keyboard focus.
+    bool key_pressed = false;
+    bool any_key_held = false;
+    bool keyboard_focus = true;
+    // What the cinematics the frame started (a lift ride, a story door) returned, in order. The
+    // host fills them in after the step; a replay hands them back to the same transitions.
+    std::vector<CinematicResult> cinematics;
 };
 
 } // namespace korvalen

@@ -223,6 +223,8 @@ PlayerUpdate update_vitals(GameSession& session, const FrameReport& report) {
     frame.running = report.active;
     frame.extra = report.moved > 0.0 && report.running ? 1 : 0;
     frame.ticks = report.ticks;
+    // The death presentation plays the death's sound itself.
+    frame.silent = session.death_resources.has_value();
     return update_player(session.player, frame);
 }
 
@@ -237,6 +239,49 @@ SurgeStep advance_power_surge(GameSession& session, const FrameReport& report) {
         raise_alert(session.player.alerts, AlertType::PowerSurge);
     }
     return step;
+}
+
+// One step of a running death presentation per frame, and only while the window has the
+// keyboard: its sound and silence go to the host.
+void run_death_presentation(GameSession& session, const FrameInput& input, double dt,
+                            FrameReport& report) {
+    DeathState& death = session.death;
+    if (!session.death_resources || !death_active(death) || death_over(death) ||
+        !input.keyboard_focus) {
+        return;
+    }
+    death_step(death, *session.death_resources, dt, input.key_pressed, input.any_key_held);
+    if (take_sound_request(death)) {
+        if (const std::optional<int> effect = death_sound_effect(death.kind)) {
+            report.sound_requests.push_back({static_cast<std::uint32_t>(*effect)});
+        }
+    }
+    report.stop_all_sounds = take_stop_request(death);
+}
+
+DeathKind death_kind(DeathCause cause) {
+    switch (cause) {
+    case DeathCause::Killed:
+        return DeathKind::Wounds;
+    case DeathCause::Suffocated:
+        return DeathKind::Oxygen;
+    case DeathCause::Alive:
+        break;
+    }
+    return DeathKind::None;
+}
+
+// Once the player is dead: the presentation is due, or its game over (or a death nothing
+// shows) opens the menu.
+void check_death(const GameSession& session, FrameReport& report) {
+    if (alive(session.player)) {
+        return;
+    }
+    if (!session.death_resources || death_over(session.death)) {
+        report.death_menu = true;
+    } else if (!death_active(session.death)) {
+        report.death_due = death_kind(session.player.death_cause);
+    }
 }
 
 // The communication's door is asked first, the shuttle's second, while the game runs.
@@ -340,6 +385,7 @@ FrameReport step_frame(GameSession& session, const FrameInput& input) {
     take_game_events(session, input);
 
     const bool screen_up = modal_up(session);
+    run_death_presentation(session, input, dt, report);
     advance_modal(session, dt);
     run_interfaces(session, input, dt, report);
     advance_wall_animation(session.wall_materials, session.wall_clock, screen_up ? 0.0 : dt);
@@ -383,7 +429,10 @@ FrameReport step_frame(GameSession& session, const FrameInput& input) {
         report.hurt = hurt_active(*session.enemies);
         report.final_enemy_dead = session.enemies->final_enemy_dead;
     }
-    report.sound_requests = frame_sounds(session, report);
+    // After the death presentation's own sounds.
+    const std::vector<SoundRequest> sounds = frame_sounds(session, report);
+    report.sound_requests.insert(report.sound_requests.end(), sounds.begin(), sounds.end());
+    check_death(session, report);
     if (session.hud) {
         session.hud_status = assemble_hud_status(session);
     }

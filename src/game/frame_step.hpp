@@ -52,6 +52,12 @@ struct FrameReport {
     std::vector<std::uint32_t> interface_sounds;  // effects of the terminals and the inventory
     std::optional<ElevatorRequest> level_request; // a ride chosen at an elevator reader
     StoryDoor story_door = StoryDoor::None;       // a story door of level 22 has just fired
+    // The player has just died and the death presentation is loaded: the host starts it from
+    // the last picture it presented.
+    DeathKind death_due = DeathKind::None;
+    // The dead player's game is over (or nothing shows the death): the in-game menu is due.
+    bool death_menu = false;
+    bool stop_all_sounds = false; // the death presentation silences the game
 };
 
 // The movement of one frame for the player.

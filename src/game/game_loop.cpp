@@ -2,6 +2,9 @@
 
 #include "audio/audio_output.hpp"
 #include "audio/effects.hpp"
+#include "cinematics/cinematic_result.hpp"
+#include "cinematics/death_presentation.hpp"
+#include "cinematics/elevator_ride.hpp"
 #include "frontend/atomic_file.hpp"
 #include "frontend/code_screen.hpp"
 #include "frontend/continuation.hpp"
@@ -13,7 +16,9 @@
 #include "game/input_controller.hpp"
 #include "game/level_assets.hpp"
 #include "game/level_change.hpp"
+#include "game/level_entry.hpp"
 #include "game/replay.hpp"
+#include "game/story_transitions.hpp"
 #include "platform/core.hpp"
 #include "platform/display.hpp"
 #include "platform/events.hpp"
@@ -23,13 +28,16 @@
 #include "platform/time.hpp"
 #include "render/frame_composer.hpp"
 #include "render/render_workers.hpp"
+#include "text/localization.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <iostream>
 #include <string_view>
+#include <utility>
 
 namespace korvalen {
 namespace {
@@ -66,6 +74,7 @@ struct HostLoop {
     ShownCodes shown_codes;                // continuation codes this game has shown
     std::optional<CodeScreen> code_screen; // a code waiting for a key
     std::uint64_t door_sounds_completed = 0;
+    bool menu_due = false; // the dead player's game is over: the menu opens on the next frame
     bool surge_trace = false;
 };
 
@@ -86,7 +95,7 @@ void trace_renderer(const HostLoop& loop) {
                         mode ? static_cast<double>(mode->refresh_rate) : 0.0);
 }
 
-void start_recording(HostLoop& loop, std::uint64_t ms, std::uint64_t ns) {
+void start_recording(HostLoop& loop, std::uint64_t ms, std::uint64_t ns, std::string code) {
     const std::optional<std::string> path = platform::getenv("KORVALEN_RECORD");
     if (!path || path->empty()) {
         return;
@@ -96,6 +105,7 @@ void start_recording(HostLoop& loop, std::uint64_t ms, std::uint64_t ns) {
     header.start_ns = ns;
     header.colored_lights = loop.session.colored_lights;
     header.ignore_locker_codes = loop.session.ignore_locker_codes;
+    header.code = std::move(code);
     loop.recorder = Recorder{*path, replay_header_text(header)};
 }
 
@@ -127,14 +137,12 @@ void set_up(HostLoop& loop) {
     if (session.level_file) {
         loop.audio.open_audio(loop.data_folder, std::cout, std::cerr);
     }
-    const std::uint64_t ms = platform::ticks_ms();
-    const std::uint64_t ns = platform::ticks_ns();
-    start_play(session, ms, ns);
+    load_death_presentation(session, loop.data_folder);
+    start_play(session, platform::ticks_ms(), platform::ticks_ns());
     loop.input.set_controls(load_controls(controls_path(loop.settings_path),
                                           [](std::string_view line) { platform::log_warn(line); }));
     loop.input.set_control_scheme(loop.settings.classic_controls ? ControlScheme::Classic
                                                                  : ControlScheme::Modern);
-    start_recording(loop, ms, ns);
     if (platform::shot_trace().enabled) {
         trace_renderer(loop);
     }
@@ -153,6 +161,14 @@ std::optional<FrameInput> read_frame_input(HostLoop& loop, EventOutcome&& outcom
     input.fire = loop.input.read_fire();
     input.events = std::move(outcome.events);
     input.interaction = take_interaction_requests(loop.interaction_keys);
+    // Only the death presentation listens to the bare keyboard; other frames keep it out of
+    // the recording.
+    if (death_active(session.death)) {
+        input.key_pressed = outcome.key_pressed;
+        const platform::KeyboardState& keys = platform::keyboard_state();
+        input.any_key_held = std::find(keys.begin(), keys.end(), true) != keys.end();
+        input.keyboard_focus = loop.window.has_keyboard_focus();
+    }
     return input;
 }
 
@@ -203,6 +219,9 @@ void play_sounds(HostLoop& loop, const std::vector<SoundRequest>& requests) {
 
 // What the frame asked of the host.
 void take_report(HostLoop& loop, const FrameInput& input, const FrameReport& report) {
+    if (report.stop_all_sounds) {
+        loop.audio.stop_all();
+    }
     play_sounds(loop, report.sound_requests);
     if (report.surge.changed && loop.surge_trace && alive(loop.session.player)) {
         platform::log(surge_trace_line(report.surge, input.ns, report.dt * 1000.0, report.ticks));
@@ -215,8 +234,24 @@ void take_report(HostLoop& loop, const FrameInput& input, const FrameReport& rep
     }
 }
 
+// The death presentation's picture at 4:3 in place of the game's, then its wait.
+bool draw_death(HostLoop& loop) {
+    const DeathState& death = loop.session.death;
+    if (!loop.renderer.set_draw_color(0, 0, 0, 255) || !loop.renderer.clear() ||
+        !present_dos_frame(loop.composer, death_output(death)) || !loop.renderer.present()) {
+        platform::log("Death presentation failed: %s", platform::get_error().c_str());
+        loop.exit_code = 1;
+        return false;
+    }
+    platform::delay(static_cast<std::uint32_t>(death_frame_wait_ms(death)));
+    return true;
+}
+
 bool draw(HostLoop& loop) {
     loop.composer.settings = view_settings(loop.settings);
+    if (death_active(loop.session.death) && !loop.code_screen) {
+        return draw_death(loop);
+    }
     std::function<bool(platform::Renderer&)> overlay;
     if (loop.code_screen) {
         overlay = [&loop](platform::Renderer& renderer) {
@@ -232,41 +267,50 @@ bool draw(HostLoop& loop) {
     return true;
 }
 
-// The player moves to the request's place; the loop goes on from a fresh frame. A failed ride
-// ends the game, a failed restart keeps the current level.
-bool serve_level_request(HostLoop& loop, const LevelRequest& request, bool restart,
-                         const CarriedPlayer* carried = nullptr) {
+// What a lift's cinematic or a level change left the loop to do. False ends the loop (with exit
+// code 1 unless the window was closed).
+bool after_level_change(HostLoop& loop, LevelChangeResult result) {
     GameSession& session = loop.session;
-    const bool changed = change_level(session, loop.lab_path, request, restart, carried, std::cout,
-                                      std::cerr, platform::ticks_ns());
     loop.input.reset_input();
     loop.interaction_keys = InteractionKeys{};
-    session.last_frame_ms = platform::ticks_ms();
-    if (!changed) {
-        if (restart) {
-            return true;
-        }
-        loop.exit_code = 1;
-        return false;
-    }
-    if (restart) {
-        loop.shown_codes.reset();
-        session.surge = SurgeState{};
-        session.light_tint = Tint{};
-        start_play(session, platform::ticks_ms(), platform::ticks_ns());
-    }
     loop.window.set_title(session_window_title(session));
-    return true;
+    switch (result) {
+    case LevelChangeResult::Changed:
+    case LevelChangeResult::Stayed:
+        return true;
+    case LevelChangeResult::Quit:
+        return false;
+    case LevelChangeResult::LoadFailed:
+    case LevelChangeResult::Failed:
+        break;
+    }
+    loop.exit_code = 1;
+    return false;
 }
 
-// After a lift ride, the code of the place reached, once a game.
-void offer_code(HostLoop& loop, const ElevatorRequest& ride) {
-    if (!ride.elevator) {
-        return;
+// A new game or a code: play starts again from a fresh frame; a level that cannot be loaded
+// keeps the game where it was.
+void restart(HostLoop& loop, const Continuation* code) {
+    const std::uint64_t ms = platform::ticks_ms();
+    const std::uint64_t ns = platform::ticks_ns();
+    if (restart_game(loop.session, loop.lab_path, code, ms, ns, std::cout, std::cerr)) {
+        loop.shown_codes.reset();
+        if (code) {
+            mark_code_shown(loop.shown_codes, *code);
+        }
+        if (loop.recorder) {
+            loop.recorder->text +=
+                replay_restart_line({0, ms, ns, code ? std::string(code->code) : std::string()});
+        }
     }
-    const Continuation* code =
-        code_for_arrival(loop.shown_codes, static_cast<std::uint32_t>(ride.level),
-                         static_cast<std::uint32_t>(ride.sector));
+    loop.input.reset_input();
+    loop.interaction_keys = InteractionKeys{};
+    loop.window.set_title(session_window_title(loop.session));
+}
+
+// After a lift ride or the shuttle, the code of the place reached, once a game.
+void offer_code(HostLoop& loop, std::uint32_t level, std::uint32_t sector) {
+    const Continuation* code = code_for_arrival(loop.shown_codes, level, sector);
     if (code == nullptr) {
         return;
     }
@@ -307,20 +351,127 @@ bool run_code_screen_frame(HostLoop& loop) {
     return true;
 }
 
-CarriedPlayer carried_player(const CarriedState& state) {
-    return {state.health, state.oxygen,  state.cards,  state.injectors, state.oxygen_bottle,
-            state.mine,   state.battery, state.weapon, state.ammo};
+// The lift's cinematic in the game's window and with its sounds; its result joins the frame's
+// record.
+RideCinematic ride_cinematic(HostLoop& loop, FrameInput& record) {
+    return [&loop, &record](int floor_distance) {
+        const CinematicResult result =
+            play_elevator_cinematic(loop.window, loop.renderer, loop.data_folder, floor_distance,
+                                    elevator_sounds(loop.audio));
+        record.cinematics.push_back(result);
+        return result;
+    };
 }
 
-// A continuation code: its level and place, the player as the code carries it.
-bool continue_from(HostLoop& loop, const Continuation& code) {
-    const LevelRequest request{
-        code.level, code.sector, code.x, code.y, static_cast<std::uint16_t>(code.angle),
-        0,          0,           false};
-    const CarriedPlayer carried = carried_player(code.carried);
-    const bool served = serve_level_request(loop, request, true, &carried);
-    mark_code_shown(loop.shown_codes, code);
-    return served;
+// A fired story door of level 22: its cinematic, then the player where the story leaves them,
+// or on level 23 when the shuttle left. False ends the loop.
+bool run_story_door(HostLoop& loop, StoryDoor door, FrameInput& record, bool& left) {
+    GameSession& session = loop.session;
+    loop.audio.stop_all();
+    loop.input.reset_input();
+    loop.interaction_keys = InteractionKeys{};
+    begin_story_transition(session, platform::ticks_ns());
+    CinematicResult result = CinematicResult::Finished;
+    left = false;
+    if (door == StoryDoor::Communication) {
+        end_communication(session, platform::ticks_ns());
+    } else {
+        end_shuttle(session, left, platform::ticks_ns());
+    }
+    record.cinematics.push_back(result);
+    platform::reset_keyboard();
+    loop.input.reset_input();
+    loop.interaction_keys = InteractionKeys{};
+    session.last_frame_ms = platform::ticks_ms();
+    if (result == CinematicResult::QuitRequested) {
+        return false;
+    }
+    if (result == CinematicResult::Failed) {
+        loop.exit_code = 1;
+        return false;
+    }
+    if (left) {
+        const LevelRequest arrival = shuttle_arrival();
+        platform::log("Shuttle complete: destination level %u, sector %u, local (%u,%u), angle "
+                      "%u, floor %u",
+                      arrival.level + 1, arrival.sector, static_cast<unsigned>(arrival.x),
+                      static_cast<unsigned>(arrival.y), static_cast<unsigned>(arrival.angle),
+                      static_cast<unsigned>(arrival.to_floor));
+        const LevelChangeResult changed =
+            change_level(session, loop.lab_path, arrival, false, nullptr, std::cout, std::cerr,
+                         platform::ticks_ns());
+        session.last_frame_ms = platform::ticks_ms();
+        if (!after_level_change(loop, changed)) {
+            return false;
+        }
+        offer_code(loop, arrival.level, arrival.sector);
+    }
+    return true;
+}
+
+// The death presentation from the last picture the game presented.
+bool start_death(HostLoop& loop, DeathKind kind) {
+    GameSession& session = loop.session;
+    try {
+        if (kind == DeathKind::ShipExplosion) {
+            try {
+                ensure_ship_explosion(*session.death_resources, loop.data_folder);
+            } catch (const std::exception& failure) {
+                platform::log("Ship explosion unavailable: %s", failure.what());
+            }
+        }
+        death_start(session.death, *session.death_resources, kind, loop.composer.dos,
+                    game_over_translation(current_language()));
+    } catch (const std::exception& failure) {
+        platform::log("Death presentation failed: %s", failure.what());
+        loop.exit_code = 1;
+        return false;
+    }
+    loop.input.release_mouse();
+    return true;
+}
+
+// The frame's line of the recording, written however the frame ends.
+struct FrameRecord {
+    HostLoop& loop;
+    FrameInput frame;
+    FrameRecord(HostLoop& loop, FrameInput frame) : loop(loop), frame(std::move(frame)) {}
+    FrameRecord(const FrameRecord&) = delete;
+    FrameRecord& operator=(const FrameRecord&) = delete;
+    ~FrameRecord() {
+        if (loop.recorder) {
+            loop.recorder->text += replay_frame_line(frame);
+        }
+    }
+};
+
+// After the step: the shuttle or the communication, then a ride chosen at a lift (which a
+// departing shuttle replaces). False ends the loop.
+bool run_transitions(HostLoop& loop, const FrameReport& report, FrameInput& record) {
+    std::optional<ElevatorRequest> ride_request = report.level_request;
+    if (report.story_door != StoryDoor::None) {
+        bool left = false;
+        if (!run_story_door(loop, report.story_door, record, left)) {
+            return false;
+        }
+        if (left) {
+            ride_request.reset();
+        }
+    }
+    if (!ride_request) {
+        return true;
+    }
+    const LevelChangeResult rode =
+        ride(loop.session, loop.lab_path, *ride_request, record.ms, record.ns, std::cout, std::cerr,
+             ride_cinematic(loop, record));
+    if (!after_level_change(loop, rode)) {
+        return false;
+    }
+    if (rode == LevelChangeResult::Changed && ride_request->elevator) {
+        offer_code(loop, static_cast<std::uint32_t>(ride_request->level),
+                   static_cast<std::uint32_t>(ride_request->sector));
+    }
+    return true;
 }
 
 bool run_frame(HostLoop& loop) {
@@ -339,6 +490,7 @@ bool run_frame(HostLoop& loop) {
     if (outcome.mute_toggled) {
         loop.audio.toggle_mute();
     }
+    outcome.menu_requested = outcome.menu_requested || std::exchange(loop.menu_due, false);
     if (outcome.menu_requested) {
         InGameMenuContext menu{
             loop.session,       loop.window, loop.renderer, loop.data_folder, loop.settings,
@@ -350,8 +502,8 @@ bool run_frame(HostLoop& loop) {
             return false;
         }
         if (outcome.restart) {
-            return outcome.continuation ? continue_from(loop, *outcome.continuation)
-                                        : serve_level_request(loop, new_game_request(), true);
+            restart(loop, outcome.continuation);
+            return true;
         }
     }
     const std::optional<FrameInput> input = read_frame_input(loop, std::move(outcome));
@@ -360,25 +512,18 @@ bool run_frame(HostLoop& loop) {
         loop.exit_code = 1;
         return false;
     }
-    if (loop.recorder) {
-        loop.recorder->text += replay_frame_line(*input);
-    }
+    FrameRecord record{loop, *input};
     const FrameReport report = step_frame(loop.session, *input);
     if (platform::shot_trace().enabled) {
         trace_update(loop, *input, report);
     }
     take_report(loop, *input, report);
-    if (report.level_request) {
-        const bool rode = ride(loop.session, loop.lab_path, *report.level_request, input->ms,
-                               input->ns, std::cout, std::cerr);
-        loop.input.reset_input();
-        loop.interaction_keys = InteractionKeys{};
-        loop.window.set_title(session_window_title(loop.session));
-        if (!rode) {
-            loop.exit_code = 1;
-            return false;
-        }
-        offer_code(loop, *report.level_request);
+    if (report.death_due != DeathKind::None && !start_death(loop, report.death_due)) {
+        return false;
+    }
+    loop.menu_due = report.death_menu;
+    if (!run_transitions(loop, report, record.frame)) {
+        return false;
     }
     if (!draw(loop)) {
         return false;
@@ -396,10 +541,14 @@ void run_game_loop(GameSession& session, platform::Window& window, platform::Ren
                   exit_code);
     set_up(loop);
     // A code typed at start-up: its level on the first frame, without any cinematic.
-    if (continuation && !continue_from(loop, *continuation)) {
-        finish_recording(loop);
-        return;
+    // A level that cannot be loaded keeps level 1, as a restart does.
+    if (continuation) {
+        restart(loop, continuation);
     }
+    const std::uint64_t ms = platform::ticks_ms();
+    const std::uint64_t ns = platform::ticks_ns();
+    start_play(session, ms, ns);
+    start_recording(loop, ms, ns, continuation ? std::string(continuation->code) : std::string());
     while (run_frame(loop)) {
     }
     finish_recording(loop);

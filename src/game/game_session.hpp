@@ -2,6 +2,7 @@
 
 #include "actors/enemy_system.hpp"
 #include "actors/shots.hpp"
+#include "cinematics/death_presentation.hpp"
 #include "formats/level_file.hpp"
 #include "formats/texture_bank.hpp"
 #include "game/animation.hpp"
@@ -86,6 +87,9 @@ struct GameSession {
     std::optional<BombPlace> bomb; // the charge dropped, waiting for its countdown
     // Levels left during play, as they were left; a new game forgets them.
     std::unordered_map<std::uint32_t, Level> level_cache;
+    // What a death shows, loaded with the helmet; without it a death goes straight to the menu.
+    std::optional<DeathResources> death_resources;
+    DeathState death;
 };
 
 // Firing is possible: the weapons' pictures loaded.
@@ -96,7 +100,7 @@ inline bool weapons_available(const GameSession& session) {
 // A terminal, interaction screen, map, code screen or death presentation is up. The
 // interfaces' own state says when one of them is open.
 inline bool modal_up(const GameSession& session) {
-    return session.modal.has_value() || session.interaction.open;
+    return session.modal.has_value() || session.interaction.open || death_active(session.death);
 }
 
 // Gameplay input counts: the 3D view, the player alive and no screen up. The dead no longer

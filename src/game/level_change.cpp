@@ -1,5 +1,6 @@
 #include "game/level_change.hpp"
 
+#include "game/frame_step.hpp"
 #include "game/level_entry.hpp"
 #include "interaction/terminals.hpp"
 #include "platform/log.hpp"
@@ -36,21 +37,48 @@ std::size_t enemy_instances(const GameSession& session) {
                       [](const EnemyRecord& r) { return r.hit_points != 0xFFFF; }));
 }
 
-bool transfer_within_level(GameSession& session, const LevelRequest& request,
-                           std::uint64_t now_ns) {
+LevelChangeResult ride_result(CinematicResult result) {
+    switch (result) {
+    case CinematicResult::Finished:
+        return LevelChangeResult::Changed;
+    case CinematicResult::Skipped:
+        return LevelChangeResult::Stayed;
+    case CinematicResult::QuitRequested:
+        return LevelChangeResult::Quit;
+    case CinematicResult::Failed:
+        break;
+    }
+    return LevelChangeResult::Failed;
+}
+
+// The lift's cinematic when the request asks for it; Changed lets the move happen.
+LevelChangeResult play_ride(const LevelRequest& request, const RideCinematic& ride_cinematic) {
+    if (!request.elevator || !ride_cinematic) {
+        return LevelChangeResult::Changed;
+    }
+    return ride_result(ride_cinematic(request.to_floor - request.from_floor));
+}
+
+LevelChangeResult transfer_within_level(GameSession& session, const LevelRequest& request,
+                                        std::uint64_t now_ns, const RideCinematic& ride_cinematic) {
     Level copy = session.level_file->level;
     copy.player_start = start_of(request);
+    Camera camera;
     try {
-        session.camera = initial_camera(copy);
-        session.camera_valid = true;
+        camera = initial_camera(copy);
     } catch (const std::exception& failure) {
         platform::log("Level load failed: %s", failure.what());
         session.mover.stop(now_ns);
-        return false;
+        return LevelChangeResult::LoadFailed;
     }
-    platform::log("Elevator: same-level transfer to sector %u", request.sector);
+    const LevelChangeResult ridden = play_ride(request, ride_cinematic);
+    if (ridden == LevelChangeResult::Changed) {
+        session.camera = camera;
+        session.camera_valid = true;
+        platform::log("Elevator: same-level transfer to sector %u", request.sector);
+    }
     session.mover.stop(now_ns);
-    return true;
+    return ridden;
 }
 
 } // namespace
@@ -70,11 +98,12 @@ LevelRequest level_request_of(const ElevatorRequest& ride) {
             ride.elevator};
 }
 
-bool change_level(GameSession& session, const std::filesystem::path& lab_path,
-                  const LevelRequest& request, bool restart, const CarriedPlayer* carried,
-                  std::ostream& out, std::ostream& err, std::uint64_t now_ns) {
+LevelChangeResult change_level(GameSession& session, const std::filesystem::path& lab_path,
+                               const LevelRequest& request, bool restart,
+                               const CarriedPlayer* carried, std::ostream& out, std::ostream& err,
+                               std::uint64_t now_ns, const RideCinematic& ride_cinematic) {
     if (!restart && session.level_file && session.level_file->level.index == request.level) {
-        return transfer_within_level(session, request, now_ns);
+        return transfer_within_level(session, request, now_ns, ride_cinematic);
     }
     std::optional<Level> remembered;
     if (!restart) {
@@ -91,18 +120,29 @@ bool change_level(GameSession& session, const std::filesystem::path& lab_path,
     if (restart) {
         restart_interaction(session.interaction);
     }
+    LevelChangeResult ridden = LevelChangeResult::Changed;
     try {
-        enter_level(session, lab_path, request.level, out, err, now_ns, start_of(request),
-                    remembered ? &*remembered : nullptr);
+        const bool entered =
+            enter_level(session, lab_path, request.level, out, err, now_ns, start_of(request),
+                        remembered ? &*remembered : nullptr, [&] {
+                            ridden = play_ride(request, ride_cinematic);
+                            return ridden == LevelChangeResult::Changed;
+                        });
+        if (!entered) {
+            session.interaction = kept;
+            session.mover.stop(now_ns);
+            return ridden;
+        }
     } catch (const std::exception& failure) {
         session.interaction = kept;
         platform::log("Level load failed: %s", failure.what());
         session.mover.stop(now_ns);
-        return false;
+        return LevelChangeResult::LoadFailed;
     }
     if (restart) {
         session.level_cache.clear();
         reset_player(session.player);
+        session.death = DeathState{};
         if (carried) {
             restore_player(session.player, *carried);
         }
@@ -124,15 +164,40 @@ bool change_level(GameSession& session, const std::filesystem::path& lab_path,
                   session.enemies ? session.enemies->enemies.size() : std::size_t{0},
                   enemy_instances(session), session.doors.size());
     session.mover.stop(now_ns);
-    return true;
+    return LevelChangeResult::Changed;
 }
 
-bool ride(GameSession& session, const std::filesystem::path& lab_path, const ElevatorRequest& ride,
-          std::uint64_t ms, std::uint64_t ns, std::ostream& out, std::ostream& err) {
-    const bool changed =
-        change_level(session, lab_path, level_request_of(ride), false, nullptr, out, err, ns);
+LevelChangeResult ride(GameSession& session, const std::filesystem::path& lab_path,
+                       const ElevatorRequest& ride, std::uint64_t ms, std::uint64_t ns,
+                       std::ostream& out, std::ostream& err, const RideCinematic& ride_cinematic) {
+    const LevelChangeResult changed = change_level(session, lab_path, level_request_of(ride), false,
+                                                   nullptr, out, err, ns, ride_cinematic);
     session.last_frame_ms = ms;
     return changed;
+}
+
+bool restart_game(GameSession& session, const std::filesystem::path& lab_path,
+                  const Continuation* code, std::uint64_t ms, std::uint64_t ns, std::ostream& out,
+                  std::ostream& err) {
+    LevelRequest request = new_game_request();
+    std::optional<CarriedPlayer> carried;
+    if (code) {
+        request = {
+            code->level, code->sector, code->x, code->y, static_cast<std::uint16_t>(code->angle), 0,
+            0,           false};
+        const CarriedState& c = code->carried;
+        carried = CarriedPlayer{c.health, c.oxygen,  c.cards,  c.injectors, c.oxygen_bottle,
+                                c.mine,   c.battery, c.weapon, c.ammo};
+    }
+    if (change_level(session, lab_path, request, true, carried ? &*carried : nullptr, out, err,
+                     ns) != LevelChangeResult::Changed) {
+        session.last_frame_ms = ms;
+        return false;
+    }
+    session.surge = SurgeState{};
+    session.light_tint = Tint{};
+    start_play(session, ms, ns);
+    return true;
 }
 
 } // namespace korvalen

@@ -237,13 +237,28 @@ void write_summary_tail(const GameSession& session, std::ostream& out) {
 
 } // namespace
 
-void enter_level(GameSession& session, const std::filesystem::path& lab_path, std::uint32_t index,
+bool enter_level(GameSession& session, const std::filesystem::path& lab_path, std::uint32_t index,
                  std::ostream& out, std::ostream& err, std::uint64_t now_ns,
-                 std::optional<PlayerStart> start, const Level* remembered) {
-    commit_level(session,
-                 stage_level(lab_path, index, out, err, !session.interaction_assets.has_value(),
-                             start, remembered),
-                 now_ns);
+                 std::optional<PlayerStart> start, const Level* remembered,
+                 const std::function<bool()>& before_commit) {
+    StagedLevel staged = stage_level(lab_path, index, out, err,
+                                     !session.interaction_assets.has_value(), start, remembered);
+    if (before_commit && !before_commit()) {
+        return false;
+    }
+    commit_level(session, std::move(staged), now_ns);
+    return true;
+}
+
+void load_death_presentation(GameSession& session, const std::filesystem::path& data_folder) {
+    if (!session.hud) {
+        return;
+    }
+    try {
+        session.death_resources = load_death_resources(data_folder);
+    } catch (const std::exception& failure) {
+        platform::log("Original death presentation unavailable: %s", failure.what());
+    }
 }
 
 bool initialize_world(GameSession& session, const std::filesystem::path& lab_path,

@@ -3,6 +3,8 @@
 #include "actors/enemy_report.hpp"
 #include "game/frame_step.hpp"
 #include "game/level_change.hpp"
+#include "game/level_entry.hpp"
+#include "game/story_transitions.hpp"
 
 #include <cstdio>
 #include <span>
@@ -167,6 +169,13 @@ void dump_interaction(const GameSession& session, std::ostream& out) {
         out << ' ' << std::hex << static_cast<int>(wall.kind) << '/' << wall.content << std::dec;
     }
     out << '\n';
+    if (death_active(session.death)) {
+        const DeathState& d = session.death;
+        out << "death kind=" << static_cast<int>(d.kind) << " stage=" << static_cast<int>(d.stage)
+            << " frames=" << d.frame_count << " movie=" << d.movie_frame
+            << " revealed=" << d.revealed << " ticks=" << exact_text(d.ticks)
+            << " ready=" << flag_text(d.ready_for_key) << '\n';
+    }
     if (session.bomb) {
         out << "bomb sector=" << session.bomb->sector << " x=" << session.bomb->x
             << " y=" << session.bomb->y << '\n';
@@ -175,18 +184,101 @@ void dump_interaction(const GameSession& session, std::ostream& out) {
 
 } // namespace
 
+namespace {
+
+// The recorded results of the frame's cinematics, in the order the game played them; a frame
+// recorded before they were kept finished them all.
+class RecordedCinematics {
+public:
+    explicit RecordedCinematics(const FrameInput& frame) : results_(frame.cinematics) {}
+    CinematicResult next() {
+        return next_ < results_.size() ? results_[next_++] : CinematicResult::Finished;
+    }
+    bool more() const { return next_ < results_.size(); }
+
+private:
+    const std::vector<CinematicResult>& results_;
+    std::size_t next_ = 0;
+};
+
+// What the game did after the frame's step: a story door's cinematic and its consequences, then
+// a lift ride. False when the game ended there.
+bool replay_transitions(GameSession& session, const FrameInput& frame, const FrameReport& report,
+                        const std::filesystem::path& lab_path) {
+    RecordedCinematics cinematics(frame);
+    std::ostringstream quiet;
+    std::optional<ElevatorRequest> ride_request = report.level_request;
+    if (report.story_door != StoryDoor::None) {
+        begin_story_transition(session, frame.ns);
+        const CinematicResult result = cinematics.next();
+        bool left = false;
+        if (report.story_door == StoryDoor::Communication) {
+            end_communication(session, frame.ns);
+        } else {
+            // The flight follows only a boarding that launched; both must finish.
+            left = result == CinematicResult::Finished && cinematics.more() &&
+                   cinematics.next() == CinematicResult::Finished;
+            end_shuttle(session, left, frame.ns);
+        }
+        session.last_frame_ms = frame.ms;
+        if (result == CinematicResult::QuitRequested || result == CinematicResult::Failed) {
+            return false;
+        }
+        if (left && !lab_path.empty()) {
+            ride_request.reset();
+            if (change_level(session, lab_path, shuttle_arrival(), false, nullptr, quiet, quiet,
+                             frame.ns) != LevelChangeResult::Changed) {
+                return false;
+            }
+            session.last_frame_ms = frame.ms;
+        }
+    }
+    // Without the installation a ride cannot be served; the recording plays on where it is.
+    if (!ride_request || lab_path.empty()) {
+        return true;
+    }
+    const LevelChangeResult rode = ride(session, lab_path, *ride_request, frame.ms, frame.ns, quiet,
+                                        quiet, [&cinematics](int) { return cinematics.next(); });
+    return rode == LevelChangeResult::Changed || rode == LevelChangeResult::Stayed;
+}
+
+} // namespace
+
 void play_recording(GameSession& session, const Recording& recording,
                     const std::filesystem::path& lab_path) {
     session.colored_lights = recording.colored_lights;
     session.ignore_locker_codes = recording.ignore_locker_codes;
+    std::ostringstream quiet;
+    if (!lab_path.empty()) {
+        load_death_presentation(session, lab_path.parent_path() / "DATA");
+    }
+    const auto restart_from = [&](const std::string& code, std::uint64_t ms, std::uint64_t ns) {
+        const Continuation* continuation = code.empty() ? nullptr : find_continuation(code);
+        if (!lab_path.empty() && (code.empty() || continuation)) {
+            restart_game(session, lab_path, continuation, ms, ns, quiet, quiet);
+        }
+    };
+    if (!recording.code.empty()) {
+        restart_from(recording.code, recording.start_ms, recording.start_ns);
+    }
     start_play(session, recording.start_ms, recording.start_ns);
-    for (const FrameInput& frame : recording.frames) {
+    std::size_t next_restart = 0;
+    for (std::size_t i = 0; i < recording.frames.size(); ++i) {
+        for (; next_restart < recording.restarts.size() &&
+               recording.restarts[next_restart].before_frame == i;
+             ++next_restart) {
+            const Restart& r = recording.restarts[next_restart];
+            restart_from(r.code, r.ms, r.ns);
+        }
+        const FrameInput& frame = recording.frames[i];
         const FrameReport report = step_frame(session, frame);
-        if (report.level_request && !lab_path.empty()) {
-            std::ostringstream quiet;
-            if (!ride(session, lab_path, *report.level_request, frame.ms, frame.ns, quiet, quiet)) {
-                return; // the game ended there
-            }
+        // The game starts it from its last picture; the states do not depend on the picture.
+        if (report.death_due != DeathKind::None) {
+            const std::vector<std::uint32_t> picture(death_pixel_count, 0x000000FF);
+            death_start(session.death, *session.death_resources, report.death_due, picture);
+        }
+        if (!replay_transitions(session, frame, report, lab_path)) {
+            return; // the game ended there
         }
     }
 }

@@ -21,6 +21,9 @@ constexpr std::string_view shot_name = "shot";
 constexpr std::uint64_t shots_version = 2;
 // The first version with the interfaces' requests.
 constexpr std::uint64_t interfaces_version = 3;
+// The first version with codes, restarts, the death presentation's keyboard and cinematics.
+constexpr std::uint64_t story_version = 4;
+constexpr std::size_t code_length = 8;
 constexpr int last_weapon = 5;
 // A shot's angle in radians; anything wider is no direction a gun points.
 constexpr double max_shot_angle = 1e6;
@@ -157,6 +160,56 @@ bool read_interface_request(LineReader& reader, std::string_view word, FrameInpu
     return true;
 }
 
+// A field of version 4; false for another word.
+bool read_story_field(LineReader& reader, std::string_view word, FrameInput& frame) {
+    if (word == "key_pressed") {
+        frame.key_pressed = true;
+    } else if (word == "key_held") {
+        frame.any_key_held = true;
+    } else if (word == "unfocused") {
+        frame.keyboard_focus = false;
+    } else if (word == "cinematic") {
+        const std::uint64_t result = reader.number();
+        if (result > static_cast<std::uint64_t>(CinematicResult::Failed)) {
+            reader.fail("no such cinematic result: " + std::to_string(result));
+        }
+        frame.cinematics.push_back(static_cast<CinematicResult>(result));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Eight capitals and digits, as the code screen takes them.
+std::string read_code(LineReader& reader) {
+    const std::string_view code = reader.word();
+    const bool valid =
+        code.size() == code_length && std::all_of(code.begin(), code.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        });
+    if (!valid) {
+        reader.fail("not a code: " + std::string(code));
+    }
+    return std::string(code);
+}
+
+Restart read_restart(LineReader& reader, std::size_t before_frame) {
+    Restart restart;
+    restart.before_frame = before_frame;
+    restart.ms = reader.number();
+    restart.ns = reader.number();
+    const std::string_view kind = reader.word();
+    if (kind == "code") {
+        restart.code = read_code(reader);
+    } else if (kind != "new") {
+        reader.fail("expected \"new\" or \"code\"");
+    }
+    if (!reader.done()) {
+        reader.fail("unknown field: " + std::string(reader.word()));
+    }
+    return restart;
+}
+
 FrameInput read_frame(LineReader& reader, std::uint64_t version) {
     FrameInput frame;
     frame.ms = reader.number();
@@ -174,6 +227,8 @@ FrameInput read_frame(LineReader& reader, std::uint64_t version) {
         } else if (word == shot_name && version >= shots_version) {
             frame.shot_hits.push_back(read_shot(reader));
         } else if (version >= interfaces_version && read_interface_request(reader, word, frame)) {
+            continue;
+        } else if (version >= story_version && read_story_field(reader, word, frame)) {
             continue;
         } else {
             reader.fail("unknown field: " + std::string(word));
@@ -201,6 +256,13 @@ std::uint64_t read_header(Recording& recording, std::size_t number, std::string_
         start.expect("ignore_locker_codes");
         recording.ignore_locker_codes = start.boolean();
     }
+    if (found >= story_version && !start.done()) {
+        start.expect("code");
+        recording.code = read_code(start);
+    }
+    if (!start.done()) {
+        start.fail("unknown field: " + std::string(start.word()));
+    }
     return found;
 }
 
@@ -220,7 +282,13 @@ std::string replay_header_text(const Recording& recording) {
     return std::string(magic) + ' ' + std::to_string(replay_format_version) + "\nstart " +
            std::to_string(recording.start_ms) + ' ' + std::to_string(recording.start_ns) +
            " colored_lights " + flag_text(recording.colored_lights) + " ignore_locker_codes " +
-           flag_text(recording.ignore_locker_codes) + '\n';
+           flag_text(recording.ignore_locker_codes) +
+           (recording.code.empty() ? std::string() : " code " + recording.code) + '\n';
+}
+
+std::string replay_restart_line(const Restart& restart) {
+    return "restart " + std::to_string(restart.ms) + ' ' + std::to_string(restart.ns) +
+           (restart.code.empty() ? std::string(" new") : " code " + restart.code) + '\n';
 }
 
 std::string replay_frame_line(const FrameInput& frame) {
@@ -254,6 +322,17 @@ std::string replay_frame_line(const FrameInput& frame) {
     if (r.direction != 0) {
         line += " direction " + std::to_string(r.direction);
     }
+    for (const auto& [set, name] :
+         {std::pair{frame.key_pressed, "key_pressed"}, std::pair{frame.any_key_held, "key_held"},
+          std::pair{!frame.keyboard_focus, "unfocused"}}) {
+        if (set) {
+            line += ' ';
+            line += name;
+        }
+    }
+    for (const CinematicResult result : frame.cinematics) {
+        line += " cinematic " + std::to_string(static_cast<int>(result));
+    }
     return line + '\n';
 }
 
@@ -275,7 +354,22 @@ Recording parse_recording(std::string_view text) {
         if (reader.done()) {
             continue;
         }
-        reader.expect("frame");
+        const std::string_view kind = reader.word();
+        if (kind == "restart" && version >= story_version) {
+            Restart restart = read_restart(reader, recording.frames.size());
+            if (restart.ms < last_ms) {
+                reader.fail("time goes back");
+            }
+            if (restart.ms - last_ms > max_frame_gap_ms) {
+                reader.fail("more than a day after the frame before");
+            }
+            last_ms = restart.ms;
+            recording.restarts.push_back(std::move(restart));
+            continue;
+        }
+        if (kind != "frame") {
+            reader.fail("expected \"frame\"");
+        }
         FrameInput frame = read_frame(reader, version);
         if (frame.ms < last_ms) {
             reader.fail("time goes back");

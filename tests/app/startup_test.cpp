@@ -1,4 +1,5 @@
 #include "formats/texture_bank.hpp"
+#include "frontend/continuation.hpp"
 #include "support/input_script.hpp"
 #include "support/installation.hpp"
 #include "support/process.hpp"
@@ -185,6 +186,46 @@ TEST(Startup, TheCreditsComeBeforeTheMenu) {
                      {input_script(scripts, c.script), {"KORVALEN_SHOT_TRACE", ""}});
         EXPECT_EQ(result.exit_code, 0) << result.err;
         EXPECT_EQ(count_lines(result.err, " present ok=1\n"), c.game_frames) << result.err;
+    }
+}
+
+TEST(Startup, TheMenuLeadsIntoTheGameAndKeepsItsOptions) {
+    const Continuation& code = continuations()[4];
+    const std::string arrival = "Elevator: level " + std::to_string(code.level + 1) + ", sector " +
+                                std::to_string(code.sector) + ", arrival ";
+    const struct {
+        const char* name;
+        std::string script;
+        std::string in_output;
+        std::string in_settings;
+    } cases[] = {
+        // LOAD GAME, the code, Return: the menu ends two seconds later, straight into the level.
+        {"a typed code starts on its level without cinematics",
+         std::string(through_credits) + "2 key Down\n3 key Return\n4 text " +
+             std::string(code.code) + "\n5 key Return\n400 close\n",
+         arrival, ""},
+        // OPTIONS, AUDIO, volume up; then the window is closed in the menu.
+        {"options changed in the menu are kept",
+         std::string(through_credits) +
+             "2 key Down\n3 key Down\n4 key Return\n5 key Down\n6 key Return\n7 key Right\n"
+             "8 close\n",
+         "", "master_volume=90\n"},
+    };
+    const fs::path lab = shared_installation() / "GAME.LAB";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir home;
+        const fs::path scripts = home.path() / "scripts";
+        fs::create_directory(scripts);
+        const ProcessResult result =
+            run_game({lab.string()}, home.path(), {input_script(scripts, c.script)});
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        // The game's log goes to standard error.
+        EXPECT_NE(result.err.find(c.in_output), std::string::npos) << result.err;
+        const fs::path settings =
+            home.path() / ".local" / "share" / "Korvalen RE" / "Korvalen RE" / "settings.ini";
+        EXPECT_NE(read_file(settings).find(c.in_settings), std::string::npos)
+            << read_file(settings);
     }
 }
 

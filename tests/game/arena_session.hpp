@@ -42,8 +42,13 @@ struct Frames {
                      std::vector<GameEvent> events = {}, std::vector<ShotHit> hits = {},
                      FireInput fire = {}) {
         ms += ++count % 3 == 0 ? 16 : 17;
-        FrameInput input{ms, ms * 1'000'000, movement, fire, std::move(events), std::move(hits),
-                         {}};
+        FrameInput input;
+        input.ms = ms;
+        input.ns = ms * 1'000'000;
+        input.movement = movement;
+        input.fire = fire;
+        input.events = std::move(events);
+        input.shot_hits = std::move(hits);
         return step_frame(session, input);
     }
 };

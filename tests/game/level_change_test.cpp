@@ -1,11 +1,13 @@
 #include "game/frame_step.hpp"
 #include "game/level_change.hpp"
 #include "game/level_entry.hpp"
+#include "game/story_transitions.hpp"
 #include "support/installation.hpp"
 #include "support/temp_dir.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <sstream>
 
 namespace korvalen {
@@ -21,7 +23,8 @@ protected:
     }
     bool go(const LevelRequest& request, bool restart = false,
             const CarriedPlayer* carried = nullptr) {
-        return change_level(session, lab, request, restart, carried, out, err, 2'000'000'000);
+        return change_level(session, lab, request, restart, carried, out, err, 2'000'000'000) ==
+               LevelChangeResult::Changed;
     }
 
     fs::path lab = testing_support::shared_installation() / "GAME.LAB";
@@ -95,6 +98,34 @@ TEST_F(LevelChange, AFailedLoadKeepsTheCurrentLevel) {
     EXPECT_FALSE(go({1, 0, 300, 280, 540, 1, 2, true}));
     EXPECT_EQ(session.level_file->level.index, 0u);
     EXPECT_TRUE(session.interaction.seized[2]) << "a failed restart keeps the game as it was";
+}
+
+TEST_F(LevelChange, StoryCinematicsLeaveThePlayerWhereTheStoryGoesOn) {
+    ASSERT_TRUE(go({21, 0, 300, 280, 0, 0, 0, false}, true));
+    session.mover.set_running(true, 2'000'000'000);
+    session.enemies->hurt_timer = 40;
+    session.interaction.open = true;
+
+    begin_story_transition(session, 2'100'000'000);
+    EXPECT_FALSE(session.mover.active());
+    EXPECT_FALSE(session.interaction.open);
+    end_communication(session, 2'200'000'000);
+    EXPECT_EQ(session.camera.sector, 16u);
+    EXPECT_NEAR(session.camera.angle, std::numbers::pi / 2, 1e-9) << "facing 90 degrees";
+    EXPECT_EQ(session.enemies->hurt_timer, 0);
+
+    begin_story_transition(session, 2'300'000'000);
+    end_shuttle(session, false, 2'400'000'000);
+    EXPECT_EQ(session.camera.sector, 38u) << "a refused shuttle leaves the player at its door";
+    EXPECT_NEAR(session.camera.angle, 0.0, 1e-9);
+
+    session.camera.sector = 5;
+    end_shuttle(session, true, 2'500'000'000);
+    EXPECT_EQ(session.camera.sector, 5u) << "the departed player is placed by the arrival";
+    const LevelRequest arrival = shuttle_arrival();
+    ASSERT_TRUE(go(arrival));
+    EXPECT_EQ(session.level_file->level.index, 22u);
+    EXPECT_EQ(session.camera.sector, 1u);
 }
 
 } // namespace

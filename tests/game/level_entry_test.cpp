@@ -138,7 +138,10 @@ TEST(WorldInit, ObjectAnimationRunsWithFrameTimeAndStopsQuietlyOnABankTooSmall) 
     ASSERT_TRUE(initialize(session, shared_installation()).ok);
     start_play(session, 1000, 1'000'000'000);
     const auto frame_at = [&session](std::uint64_t ms) {
-        step_frame(session, FrameInput{ms, ms * 1'000'000, std::nullopt, {}, {}, {}, {}});
+        FrameInput input;
+        input.ms = ms;
+        input.ns = ms * 1'000'000;
+        step_frame(session, input);
     };
     frame_at(1120);
     EXPECT_EQ(session.object_clocks.tick, 2);

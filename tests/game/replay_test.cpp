@@ -107,6 +107,10 @@ TEST(Replay, FramesReadBackExactly) {
                     GameEvent::FloorAndCeilingToggled};
     frame.shot_hits = {{3, 4, 0.1 + 0.2}, {0, 0, -3.0}};
     frame.interaction = {true, true, true, true, true, 4, true};
+    frame.key_pressed = true;
+    frame.any_key_held = true;
+    frame.keyboard_focus = false;
+    frame.cinematics = {CinematicResult::Finished, CinematicResult::Failed};
     FrameInput still;
     still.ms = frame.ms;
     still.ns = 8;
@@ -115,9 +119,14 @@ TEST(Replay, FramesReadBackExactly) {
     recording.start_ns = 6;
     recording.colored_lights = false;
     recording.ignore_locker_codes = true;
-    const std::string text =
-        replay_header_text(recording) + replay_frame_line(frame) + "\n" + replay_frame_line(still);
+    recording.code = "K2V7RQ4M";
+    const Restart restart{1, frame.ms, 9, "B8TN3WXE"};
+    const std::string text = replay_header_text(recording) + replay_frame_line(frame) + "\n" +
+                             replay_restart_line(restart) + replay_frame_line(still);
     const Recording read = parse_recording(text);
+    EXPECT_EQ(read.code, "K2V7RQ4M");
+    ASSERT_EQ(read.restarts.size(), 1u);
+    EXPECT_EQ(read.restarts[0], restart);
     EXPECT_EQ(read.start_ms, 5u);
     EXPECT_EQ(read.start_ns, 6u);
     EXPECT_FALSE(read.colored_lights);
@@ -134,7 +143,10 @@ TEST(Replay, FramesReadBackExactly) {
     EXPECT_EQ(back.events, frame.events);
     EXPECT_EQ(back.shot_hits, frame.shot_hits);
     EXPECT_EQ(back.interaction, frame.interaction);
+    EXPECT_TRUE(back.key_pressed && back.any_key_held && !back.keyboard_focus);
+    EXPECT_EQ(back.cinematics, frame.cinematics);
     EXPECT_FALSE(read.frames[1].interaction.any());
+    EXPECT_TRUE(read.frames[1].keyboard_focus);
     EXPECT_FALSE(read.frames[1].movement);
     EXPECT_TRUE(read.frames[1].events.empty());
 }
@@ -144,12 +156,23 @@ TEST(Replay, TextThatIsNoRecordingIsRefusedWithItsLine) {
     const std::string head2 = "korvalen-replay 2\nstart 1 2 colored_lights 1\n";
     const std::string head3 =
         "korvalen-replay 3\nstart 1 2 colored_lights 1 ignore_locker_codes 0\n";
+    const std::string head4 =
+        "korvalen-replay 4\nstart 1 2 colored_lights 1 ignore_locker_codes 0\n";
     const struct {
         std::string text;
         std::string message;
     } cases[] = {
         {"", "Replay line 1: missing header"},
-        {"korvalen-replay 4\nstart 1 2 colored_lights 1\n", "Replay line 1: unsupported version"},
+        {"korvalen-replay 5\nstart 1 2 colored_lights 1\n", "Replay line 1: unsupported version"},
+        {"korvalen-replay 4\nstart 1 2 colored_lights 1 ignore_locker_codes 0 code k2v7rq4m\n",
+         "Replay line 2: not a code: k2v7rq4m"},
+        {"korvalen-replay 4\nstart 1 2 colored_lights 1 ignore_locker_codes 0 seed 4\n",
+         "Replay line 2: expected \"code\""},
+        {head3 + "restart 1 2 new\n", "Replay line 3: expected \"frame\""},
+        {head4 + "restart 1 2 old\n", "Replay line 3: expected \"new\" or \"code\""},
+        {head4 + "frame 5 2 0 0\nrestart 4 2 new\n", "Replay line 4: time goes back"},
+        {head4 + "frame 1 2 0 0 cinematic 4\n", "Replay line 3: no such cinematic result: 4"},
+        {head3 + "frame 1 2 0 0 cinematic 0\n", "Replay line 3: unknown field: cinematic"},
         {"korvalen-replay 3\nstart 1 2 colored_lights 1\n", "Replay line 2: too few fields"},
         {head3 + "frame 1 2 0 0 direction 5\n", "Replay line 3: no such direction: 5"},
         {head2 + "frame 1 2 0 0 use\n", "Replay line 3: unknown field: use"},
@@ -221,8 +244,11 @@ TEST(FrameStep, PausesDoorsAndMovementFollowTheirOrder) {
             session.modal = ModalScreen{};
         }
         const std::uint16_t door_before = session.level_file->level.connection_states[1];
-        const FrameReport report =
-            step_frame(session, FrameInput{f.ms, f.ms * 1'000'000, forward, {}, {}, {}, {}});
+        FrameInput input;
+        input.ms = f.ms;
+        input.ns = f.ms * 1'000'000;
+        input.movement = forward;
+        const FrameReport report = step_frame(session, input);
         session.modal.reset();
         EXPECT_EQ(report.active, f.active);
         EXPECT_EQ(report.ticks != 0, f.active);

@@ -1,0 +1,94 @@
+// Changing to a level that is not remembered, on one core: the level file, lists, doors, grid,
+// materials, objects, enemies and the HUD and interface assets, as a lift ride loads them. And
+// what the remembered levels cost: the heap a cache of 29 levels holds.
+
+#include "game/level_change.hpp"
+#include "game/level_entry.hpp"
+#include "synth/installation.hpp"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <malloc.h>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace korvalen {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Installation {
+public:
+    Installation()
+        : folder_(fs::temp_directory_path() /
+                  ("korvalen-bench-levels-" + std::to_string(::getpid()))) {
+        synth::write_installation(folder_, 1);
+    }
+    ~Installation() {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    fs::path lab() const { return folder_ / "GAME.LAB"; }
+
+private:
+    fs::path folder_;
+};
+
+LevelRequest arrival(std::uint32_t level) {
+    return {level, 0, 300, 280, 540, 0, 0, false};
+}
+
+void BM_ChangeToUncachedLevel(benchmark::State& state) {
+    const Installation installation;
+    GameSession session;
+    std::ostringstream quiet;
+    if (!initialize_world(session, installation.lab(), quiet, quiet)) {
+        state.SkipWithError("the generated installation did not load");
+        return;
+    }
+    std::uint32_t next = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        session.level_cache.clear();
+        quiet.str({});
+        state.ResumeTiming();
+        if (change_level(session, installation.lab(), arrival(next), false, nullptr, quiet, quiet,
+                         0) != LevelChangeResult::Changed) {
+            state.SkipWithError("the level change failed");
+            return;
+        }
+        next = next == 1 ? 2 : 1;
+    }
+}
+BENCHMARK(BM_ChangeToUncachedLevel)->Unit(benchmark::kMillisecond);
+
+void BM_CacheOfTwentyNineLevels(benchmark::State& state) {
+    const Installation installation;
+    for (auto _ : state) {
+        GameSession session;
+        std::ostringstream quiet;
+        if (!initialize_world(session, installation.lab(), quiet, quiet)) {
+            state.SkipWithError("the generated installation did not load");
+            return;
+        }
+        // Heap in use with level 1 played against level 30 played and the rest remembered.
+        const std::size_t before = mallinfo2().uordblks;
+        for (std::uint32_t level = 1; level < 30; ++level) {
+            quiet.str({});
+            if (change_level(session, installation.lab(), arrival(level), false, nullptr, quiet,
+                             quiet, 0) != LevelChangeResult::Changed) {
+                state.SkipWithError("a level change failed");
+                return;
+            }
+        }
+        const std::size_t cache_bytes = mallinfo2().uordblks - before;
+        state.counters["cached_levels"] = static_cast<double>(session.level_cache.size());
+        state.counters["heap_growth_kib"] = static_cast<double>(cache_bytes) / 1024.0;
+    }
+}
+BENCHMARK(BM_CacheOfTwentyNineLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+} // namespace korvalen
