@@ -113,7 +113,7 @@ std::optional<int> parse_whole(std::string_view text, int most) {
 }
 
 // "1", "0.5", "2.25": digits with an optional fraction of up to six digits, within the range.
-std::optional<double> parse_sensitivity(std::string_view text) {
+std::optional<double> parse_factor(std::string_view text, double least, double most) {
     const std::size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
     const std::string_view fraction =
@@ -127,10 +127,14 @@ std::optional<double> parse_sensitivity(std::string_view text) {
     }
     double value = 0.0;
     std::from_chars(text.data(), text.data() + text.size(), value);
-    if (value < min_sensitivity || value > max_sensitivity) {
+    if (value < least || value > most) {
         return std::nullopt;
     }
     return value;
+}
+
+std::optional<double> parse_sensitivity(std::string_view text) {
+    return parse_factor(text, min_sensitivity, max_sensitivity);
 }
 
 std::string_view trim(std::string_view text) {
@@ -192,10 +196,21 @@ bool apply_line(ControlsConfig& config, std::string_view line) {
     if (key == "controller_sensitivity") {
         return set_sensitivity(config.controller_sensitivity);
     }
-    if (key == "invert_y") {
+    if (key == "controller_dead_zone") {
+        const std::optional<double> parsed = parse_factor(value, 0.0, max_dead_zone);
+        config.controller_dead_zone = parsed.value_or(config.controller_dead_zone);
+        return parsed.has_value();
+    }
+    const auto set_flag = [value](bool& target) {
         const std::optional<int> flag = parse_whole(value, 1);
-        config.invert_y = flag.value_or(config.invert_y) != 0;
+        target = flag.value_or(target) != 0;
         return flag.has_value();
+    };
+    if (key == "invert_y") {
+        return set_flag(config.invert_y);
+    }
+    if (key == "fullscreen") {
+        return set_flag(config.fullscreen);
     }
     return false;
 }
@@ -282,7 +297,8 @@ std::string format_controls(const ControlsConfig& config) {
         "# Korvalen RE controls. Keys: A..Z, Digit0..Digit9, Up, Down, Left, Right, Space,\n"
         "# Return, LeftShift, RightShift, LeftCtrl, RightCtrl, LeftAlt, RightAlt, Kp0..Kp9,\n"
         "# F1..F12 and others (see CONTROLS.md), or #<scancode>; up to four per action,\n"
-        "# separated by commas. Sensitivities are factors from 0.1 to 10.\n";
+        "# separated by commas. Sensitivities are factors from 0.1 to 10; the dead zone is a\n"
+        "# share of the stick's travel from 0 to 0.9.\n";
     for (std::size_t i = 0; i < game_action_count; ++i) {
         text += std::string(action_keys[i]) + "=";
         for (std::size_t k = 0; k < config.keys[i].size(); ++k) {
@@ -294,6 +310,8 @@ std::string format_controls(const ControlsConfig& config) {
     text += "mouse_sensitivity_y=" + format_sensitivity(config.mouse_sensitivity_y) + "\n";
     text += "invert_y=" + std::string(config.invert_y ? "1" : "0") + "\n";
     text += "controller_sensitivity=" + format_sensitivity(config.controller_sensitivity) + "\n";
+    text += "controller_dead_zone=" + format_sensitivity(config.controller_dead_zone) + "\n";
+    text += "fullscreen=" + std::string(config.fullscreen ? "1" : "0") + "\n";
     return text;
 }
 

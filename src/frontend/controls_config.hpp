@@ -24,6 +24,8 @@ inline constexpr std::size_t max_keys_per_action = 4;
 
 inline constexpr double min_sensitivity = 0.1;
 inline constexpr double max_sensitivity = 10.0;
+inline constexpr double default_dead_zone = 0.2;
+inline constexpr double max_dead_zone = 0.9;
 
 struct ControlsConfig {
     // Keys per action, indexed by GameAction; any one of them held counts.
@@ -41,6 +43,10 @@ struct ControlsConfig {
     double mouse_sensitivity_y = 1.0; // factor on vertical look
     bool invert_y = false;
     double controller_sensitivity = 1.0; // factor on the right stick's turning
+    // Share of a stick's travel, from the centre, that counts as resting.
+    double controller_dead_zone = default_dead_zone;
+    // Desktop full screen, else a window; Alt+Enter switches and keeps the choice here.
+    bool fullscreen = true;
 
     const std::vector<platform::Scancode>& keys_of(GameAction action) const {
         return keys[static_cast<std::size_t>(action)];

@@ -1,6 +1,7 @@
 #include "frontend/port_menu.hpp"
 
 #include "audio/audio_output.hpp"
+#include "frontend/controller_keys.hpp"
 #include "frontend/display_mode.hpp"
 #include "frontend/menu_audio.hpp"
 #include "frontend/menu_font.hpp"
@@ -161,6 +162,11 @@ private:
         case EventType::MouseMotion:
         case EventType::MouseButtonDown:
             return focused_ ? player_input(event) : std::nullopt;
+        case EventType::ControllerButtonDown:
+            if (std::optional<platform::Event> key = menu_key_for_button(event, window_.id())) {
+                return focused_ ? player_input(*key) : std::nullopt;
+            }
+            return std::nullopt;
         default:
             return std::nullopt;
         }

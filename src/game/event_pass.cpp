@@ -1,5 +1,8 @@
 #include "game/event_pass.hpp"
 
+#include "frontend/controller_keys.hpp"
+#include "frontend/controls_config.hpp"
+#include "platform/core.hpp"
 #include "platform/log.hpp"
 #include "platform/shot_trace.hpp"
 #include "platform/time.hpp"
@@ -105,6 +108,58 @@ void use_terminal_instead_of_firing(const EventPass& pass) {
     }
 }
 
+// The key a controller button stands for in play; none for buttons without a use there.
+std::optional<platform::Event> game_key_for_button(const EventPass& pass,
+                                                   const platform::Event& event) {
+    using platform::ControllerButton;
+    const GameSession& session = pass.session;
+    const bool escape_taken = (session.modal && session.modal->takes_escape) ||
+                              interaction_takes_escape(session.interaction);
+    Scancode scancode = Scancode::Unknown;
+    switch (event.controller.button) {
+    case ControllerButton::A:
+        scancode = Scancode::E; // uses, and confirms in terminals and the inventory
+        break;
+    case ControllerButton::B:
+        // Closes what is open; in plain play the menu stays on Start.
+        scancode = escape_taken ? Scancode::Escape : Scancode::Unknown;
+        break;
+    case ControllerButton::Start:
+        scancode = Scancode::Escape;
+        break;
+    case ControllerButton::Y:
+        scancode = Scancode::I;
+        break;
+    case ControllerButton::DpadUp:
+        scancode = Scancode::Up;
+        break;
+    case ControllerButton::DpadDown:
+        scancode = Scancode::Down;
+        break;
+    case ControllerButton::DpadLeft:
+        scancode = Scancode::Left;
+        break;
+    case ControllerButton::DpadRight:
+        scancode = Scancode::Right;
+        break;
+    default:
+        break;
+    }
+    if (scancode == Scancode::Unknown) {
+        return std::nullopt;
+    }
+    return key_event_for_button(event, scancode, pass.window.id());
+}
+
+// Alt+Enter, except where the classic scheme runs and fires with those keys.
+bool switches_window_mode(const EventPass& pass, const platform::Event& event) {
+    return is_key_press(pass, event) &&
+           (event.key.scancode == Scancode::Return || event.key.scancode == Scancode::KpEnter) &&
+           platform::has_any(event.key.mod, platform::Keymod::Alt) &&
+           !(pass.input.control_scheme() == ControlScheme::Classic &&
+             gameplay_active(pass.session));
+}
+
 void handle_global_keys(const EventPass& pass, const platform::Event& event,
                         EventOutcome& outcome) {
     if (event.key.scancode == Scancode::F) {
@@ -119,6 +174,20 @@ void handle_global_keys(const EventPass& pass, const platform::Event& event,
 
 } // namespace
 
+void toggle_window_mode(platform::Window& window, const std::filesystem::path& settings_path) {
+    const bool fullscreen = !platform::has_any(window.flags(), platform::WindowFlags::Fullscreen);
+    if (!window.set_fullscreen(fullscreen)) {
+        platform::log_warn("Window mode not changed: %s", platform::get_error().c_str());
+        return;
+    }
+    const auto warn = [](std::string_view line) { platform::log_warn(line); };
+    const std::filesystem::path file = controls_path(settings_path);
+    ControlsConfig controls = load_controls(file, warn);
+    controls.fullscreen = fullscreen;
+    save_controls(controls, file, warn);
+    platform::log("Window mode: %s", fullscreen ? "full screen" : "window");
+}
+
 void toggle_floor_and_ceiling(UserSettings& settings, const std::filesystem::path& settings_path) {
     settings.floor_and_ceiling = !settings.floor_and_ceiling;
     save_settings(settings, settings_path, [](std::string_view line) { platform::log_warn(line); });
@@ -128,6 +197,19 @@ void toggle_floor_and_ceiling(UserSettings& settings, const std::filesystem::pat
 bool handle_game_event(const EventPass& pass, const platform::Event& event, EventOutcome& outcome) {
     if (platform::shot_trace().enabled) {
         trace_mouse_button(pass, event);
+    }
+    if (is_controller_button(event)) {
+        const std::optional<platform::Event> key = game_key_for_button(pass, event);
+        return !key || handle_game_event(pass, *key, outcome);
+    }
+    // Neither reaches the game: no screen, interface or recording hears them.
+    if (is_key_press(pass, event) && event.key.scancode == Scancode::F12) {
+        outcome.screenshot_requested = true;
+        return true;
+    }
+    if (switches_window_mode(pass, event)) {
+        toggle_window_mode(pass.window, pass.settings_path);
+        return true;
     }
     const std::optional<ModalScreen>& screen = pass.session.modal;
     if (screen && screen->kind == ModalKind::DeathPresentation) {

@@ -29,6 +29,10 @@ EventOutcome handle_game_events(const EventPass& pass);
 // One event; false when the pass must end here.
 bool handle_game_event(const EventPass& pass, const platform::Event& event, EventOutcome& outcome);
 
+// Alt+Enter: desktop full screen or a window, whichever the window is not in; the choice is kept
+// in controls.cfg beside the settings file.
+void toggle_window_mode(platform::Window& window, const std::filesystem::path& settings_path);
+
 // F: flips the floor and ceiling textures, saves the settings at once and logs the new state.
 void toggle_floor_and_ceiling(UserSettings& settings, const std::filesystem::path& settings_path);
 

@@ -1,8 +1,11 @@
 #include "game/input_controller.hpp"
 
 #include "platform/input.hpp"
+#include "platform/time.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace korvalen {
 namespace {
@@ -18,6 +21,37 @@ bool is_focus_event(const platform::Event& event) {
            event.type == platform::EventType::WindowFocusLost;
 }
 
+// The right trigger fires past half its travel.
+constexpr float trigger_threshold = 0.5f;
+// Full right stick turns like this much mouse motion a second (before the sensitivity).
+constexpr double stick_turn_pixels_per_second = 800.0;
+// A longer gap between frames (a stall, a menu) turns no further.
+constexpr double longest_stick_step = 0.1;
+
+// The stick's travel beyond the dead zone, stretched back to the full range.
+double beyond_dead_zone(double value, double dead_zone) {
+    const double size = std::min(std::fabs(value), 1.0);
+    if (size <= dead_zone) {
+        return 0.0;
+    }
+    return std::copysign((size - dead_zone) / (1.0 - dead_zone), value);
+}
+
+struct Stick {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// Round, so that the dead zone does not pull a diagonal towards the axes.
+Stick shape_stick(double x, double y, double dead_zone) {
+    const double size = std::hypot(x, y);
+    if (size <= dead_zone) {
+        return {};
+    }
+    const double scale = beyond_dead_zone(size, dead_zone) / size;
+    return {x * scale, y * scale};
+}
+
 bool fire_button_down_now(std::uint8_t button) {
     const std::uint32_t mask = platform::mouse_button_mask(button);
     return (platform::mouse_state().buttons & mask) != 0 ||
@@ -26,8 +60,14 @@ bool fire_button_down_now(std::uint8_t button) {
 
 } // namespace
 
-InputController::InputController(platform::Window& window) : window_(window) {
+InputController::InputController(platform::Window& window)
+    : window_(window), clock_ns_(platform::ticks_ns) {
     set_controls(controls_);
+}
+
+void InputController::set_clock(std::function<std::uint64_t()> clock_ns) {
+    clock_ns_ = std::move(clock_ns);
+    pad_.last_update_ns = clock_ns_();
 }
 
 void InputController::set_controls(const ControlsConfig& controls) {
@@ -66,12 +106,16 @@ void InputController::reset_input() {
 }
 
 void InputController::reset_modern() {
+    pad_.resync = true;
+    pad_.fire_pressed = false;
     modern_.resync = true;
     modern_.active = false;
     modern_.button_pressed = false;
 }
 
 void InputController::reset_classic() {
+    pad_.resync = true;
+    pad_.fire_pressed = false;
     classic_keys_.fill(false);
     classic_fire_pressed_ = false;
     classic_fire_suppressed_ = false;
@@ -162,11 +206,14 @@ FireInput InputController::read_fire() {
             fire.pressed = classic_fire_pressed_;
         }
         classic_fire_pressed_ = false;
-        return fire;
+    } else {
+        fire.held = modern_.active && modern_.button_held && !modern_.button_suppressed;
+        fire.pressed = modern_.active && !modern_.button_suppressed && modern_.button_pressed;
+        modern_.button_pressed = false;
     }
-    fire.held = modern_.active && modern_.button_held && !modern_.button_suppressed;
-    fire.pressed = modern_.active && !modern_.button_suppressed && modern_.button_pressed;
-    modern_.button_pressed = false;
+    fire.held = fire.held || (pad_.fire_held && !pad_.fire_suppressed);
+    fire.pressed = fire.pressed || pad_.fire_pressed;
+    pad_.fire_pressed = false;
     return fire;
 }
 
@@ -180,6 +227,7 @@ bool InputController::update(bool has_camera, bool gameplay) {
     if (classic_) {
         update_classic(has_camera, gameplay);
         moves_ = classic_active_;
+        update_controller(classic_active_);
         return true;
     }
     if (!update_modern(has_camera, gameplay)) {
@@ -187,7 +235,49 @@ bool InputController::update(bool has_camera, bool gameplay) {
     }
     // The modern scheme walks the camera every frame, standing still while nothing is captured.
     moves_ = has_camera;
+    update_controller(modern_.active);
     return true;
+}
+
+// Adds the controller to this frame's intent. With none connected every axis rests, so the
+// intent and fire stay exactly what the keyboard and mouse made.
+void InputController::update_controller(bool active) {
+    const std::uint64_t now = clock_ns_();
+    const double seconds = std::min(
+        static_cast<double>(now - std::min(now, pad_.last_update_ns)) / 1e9, longest_stick_step);
+    pad_.last_update_ns = now;
+    if (!active) {
+        pad_.resync = true;
+        pad_.fire_held = false;
+        pad_.fire_pressed = false;
+        return;
+    }
+    using platform::ControllerAxis;
+    const platform::ControllerState state = platform::controller_state();
+    const bool trigger = state.axis(ControllerAxis::RightTrigger) > trigger_threshold;
+    if (pad_.resync) {
+        pad_.fire_suppressed = trigger;
+        pad_.fire_held = trigger;
+        pad_.resync = false;
+    }
+    if (!trigger) {
+        pad_.fire_suppressed = false;
+    }
+    if (trigger && !pad_.fire_held && !pad_.fire_suppressed) {
+        pad_.fire_pressed = true;
+    }
+    pad_.fire_held = trigger;
+
+    const double dead_zone = controls_.controller_dead_zone;
+    const Stick left = shape_stick(state.axis(ControllerAxis::LeftX),
+                                   state.axis(ControllerAxis::LeftY), dead_zone);
+    intent_.forward = std::clamp(intent_.forward - left.y, -1.0, 1.0);
+    intent_.strafe = std::clamp(intent_.strafe + left.x, -1.0, 1.0);
+    // As mouse motion, so that a recording keeps the turn the player saw at any frame rate.
+    const double turn = beyond_dead_zone(state.axis(ControllerAxis::RightX), dead_zone);
+    intent_.mouse_dx +=
+        turn * stick_turn_pixels_per_second * controls_.controller_sensitivity * seconds;
+    intent_.run = intent_.run || state.button(platform::ControllerButton::LeftStick);
 }
 
 std::optional<MovementIntent> InputController::movement() const {

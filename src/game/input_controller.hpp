@@ -2,6 +2,7 @@
 
 #include "frontend/controls_config.hpp"
 #include "game/frame_input.hpp"
+#include "platform/controller.hpp"
 #include "platform/events.hpp"
 #include "platform/keys.hpp"
 #include "platform/window.hpp"
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,17 +33,32 @@ struct ModernInput {
     bool button_suppressed = false; // ignored until released
 };
 
-// Turns keyboard and mouse into the player's movement intent and fire, under the modern scheme
-// (WASD, mouse look in relative mode, left button fires) or the classic one (arrow keys, Alt runs,
-// Space crouches, Return or Ctrl+Up fires). Input is captured only while the game window has
-// focus and gameplay is allowed; every hand-over goes through reset_input(), so keys held
-// across it do nothing until released. One per game loop; main thread only.
+// A controller's part: the right trigger fires like the mouse button, and a trigger held across
+// a hand-over waits for its release.
+struct PadInput {
+    bool fire_held = false;
+    bool fire_pressed = false; // went down since last read
+    bool fire_suppressed = false;
+    bool resync = true;
+    std::uint64_t last_update_ns = 0; // the stick turns by the time between updates
+};
+
+// Turns keyboard, mouse and controller into the player's movement intent and fire, under the modern
+// scheme (WASD, mouse look in relative mode, left button fires) or the classic one (arrow keys, Alt
+// runs, Space crouches, Return or Ctrl+Up fires). Input is captured only while the game window has
+// focus and gameplay is allowed; a controller adds its sticks (left moves and strafes, right
+// turns, clicking the left runs) and right trigger under either scheme. Every hand-over goes
+// through reset_input(), so keys held across it do nothing until released. One per game loop; main
+// thread only.
 class InputController {
 public:
     explicit InputController(platform::Window& window);
 
     // The player's keys and mouse feel for the modern scheme; forgets held keys.
     void set_controls(const ControlsConfig& controls);
+
+    // The clock the right stick's turning is timed with (nanoseconds); the platform's by default.
+    void set_clock(std::function<std::uint64_t()> clock_ns);
 
     void set_control_scheme(ControlScheme scheme);
     ControlScheme control_scheme() const;
@@ -79,6 +96,7 @@ private:
     bool handle_classic_event(const platform::Event& event, bool gameplay_keys);
     void reset_modern();
     void reset_classic();
+    void update_controller(bool active);
 
     platform::Window& window_;
     ControlsConfig controls_;
@@ -88,6 +106,8 @@ private:
     bool classic_active_ = false;
     bool classic_fire_pressed_ = false;
     bool classic_fire_suppressed_ = false;
+    PadInput pad_;
+    std::function<std::uint64_t()> clock_ns_;
     MovementIntent intent_;
     bool moves_ = false; // the camera walks with intent_ this frame
 };

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace korvalen::platform::internal {
@@ -22,6 +23,11 @@ struct InputState {
     std::uint32_t mouse_buttons = 0;
     FPoint mouse;
     FPoint relative; // motion since relative_mouse_state() last read it
+    std::map<std::uint32_t, ControllerState> controllers; // by controller id
+};
+
+struct SdlControllerDeleter {
+    void operator()(void* controller) const;
 };
 
 struct EventHub {
@@ -31,6 +37,9 @@ struct EventHub {
     std::map<std::uint32_t, Size> pixel_sizes;     // last known pixel size per window
     std::map<std::uint32_t, int> renderer_windows; // windows with a renderer, and how many
     std::uint64_t last_system_timestamp = 0;
+    bool controllers_enabled = false; // a Controllers object lives
+    // Opened controllers by id; SDL_GameController behind the void so this header stays SDL-free.
+    std::map<std::uint32_t, std::unique_ptr<void, SdlControllerDeleter>> open_controllers;
 
     // Forgets queue and state, as when the event subsystem shuts down.
     void reset();

@@ -1,5 +1,6 @@
 #include "platform/event_translate.hpp"
 
+#include "platform/log.hpp"
 #include "platform/time.hpp"
 
 #include <algorithm>
@@ -129,6 +130,71 @@ Event translate_wheel(const SDL_MouseWheelEvent& in, Event event) {
     return event;
 }
 
+float axis_value(Sint16 value) {
+    return std::clamp(static_cast<float>(value) / 32767.0f, -1.0f, 1.0f);
+}
+
+// Opens the controller a device index names; nothing is reported for one already open (the
+// system announces those again when support starts).
+void controller_added(const SDL_ControllerDeviceEvent& in, Event event, EventHub& hub,
+                      std::vector<Event>& out) {
+    if (!hub.controllers_enabled) {
+        return;
+    }
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(in.which);
+    if (id < 0 || hub.open_controllers.contains(static_cast<std::uint32_t>(id))) {
+        return;
+    }
+    SDL_GameController* controller = SDL_GameControllerOpen(in.which);
+    if (controller == nullptr) {
+        log_warn("Controller not opened: %s", SDL_GetError());
+        return;
+    }
+    const char* name = SDL_GameControllerName(controller);
+    log("Controller connected: %s", name != nullptr ? name : "(unnamed)");
+    hub.open_controllers[static_cast<std::uint32_t>(id)].reset(controller);
+    event.type = EventType::ControllerAdded;
+    event.controller.controller = static_cast<std::uint32_t>(id);
+    out.push_back(event);
+}
+
+void controller_removed(const SDL_ControllerDeviceEvent& in, Event event, EventHub& hub,
+                        std::vector<Event>& out) {
+    const auto id = static_cast<std::uint32_t>(in.which);
+    if (hub.open_controllers.erase(id) == 0) {
+        return;
+    }
+    log("Controller disconnected");
+    event.type = EventType::ControllerRemoved;
+    event.controller.controller = id;
+    out.push_back(event);
+}
+
+void translate_controller_button(const SDL_ControllerButtonEvent& in, Event event,
+                                 std::vector<Event>& out) {
+    if (in.button >= controller_button_count) {
+        return; // paddles, touchpads and the like: nothing uses them
+    }
+    const bool down = in.type == SDL_CONTROLLERBUTTONDOWN;
+    event.type = down ? EventType::ControllerButtonDown : EventType::ControllerButtonUp;
+    event.controller.controller = static_cast<std::uint32_t>(in.which);
+    event.controller.button = static_cast<ControllerButton>(in.button);
+    event.controller.down = down;
+    out.push_back(event);
+}
+
+void translate_controller_axis(const SDL_ControllerAxisEvent& in, Event event,
+                               std::vector<Event>& out) {
+    if (in.axis >= controller_axis_count) {
+        return;
+    }
+    event.type = EventType::ControllerAxisMotion;
+    event.controller.controller = static_cast<std::uint32_t>(in.which);
+    event.controller.axis = static_cast<ControllerAxis>(in.axis);
+    event.controller.value = axis_value(in.value);
+    out.push_back(event);
+}
+
 Event translate_text(const SDL_TextInputEvent& in, Event event) {
     event.type = EventType::TextInput;
     event.window_id = in.windowID;
@@ -174,6 +240,19 @@ void translate_event(const SDL_Event& in, const Clock& clock, EventHub& hub,
         break;
     case SDL_MOUSEWHEEL:
         out.push_back(translate_wheel(in.wheel, event));
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+        controller_added(in.cdevice, event, hub, out);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        controller_removed(in.cdevice, event, hub, out);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        translate_controller_button(in.cbutton, event, out);
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        translate_controller_axis(in.caxis, event, out);
         break;
     case SDL_RENDER_DEVICE_RESET:
         event.type = EventType::RenderDeviceReset;

@@ -43,6 +43,26 @@ void apply_input(InputState& input, const Event& event) {
         input.relative.x += event.motion.xrel;
         input.relative.y += event.motion.yrel;
         break;
+    case EventType::ControllerAdded:
+        input.controllers.try_emplace(event.controller.controller);
+        break;
+    case EventType::ControllerRemoved:
+        input.controllers.erase(event.controller.controller);
+        break;
+    case EventType::ControllerButtonDown:
+    case EventType::ControllerButtonUp:
+        if (static_cast<std::size_t>(event.controller.button) < controller_button_count) {
+            input.controllers[event.controller.controller]
+                .buttons[static_cast<std::size_t>(event.controller.button)] =
+                event.type == EventType::ControllerButtonDown;
+        }
+        break;
+    case EventType::ControllerAxisMotion:
+        if (static_cast<std::size_t>(event.controller.axis) < controller_axis_count) {
+            input.controllers[event.controller.controller]
+                .axes[static_cast<std::size_t>(event.controller.axis)] = event.controller.value;
+        }
+        break;
     case EventType::WindowFocusGained:
         input.focus_window = event.window_id;
         break;
@@ -62,6 +82,12 @@ void EventHub::reset() {
     const std::lock_guard lock(mutex);
     queue.clear();
     input = {};
+    // The system closed its controllers with the subsystem; closing them again would touch freed
+    // records.
+    for (auto& [id, controller] : open_controllers) {
+        static_cast<void>(controller.release());
+    }
+    open_controllers.clear();
     pixel_sizes.clear();
     last_system_timestamp = 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/controller.hpp"
 #include "platform/keys.hpp"
 
 #include <cstdint>
@@ -34,6 +35,11 @@ enum class EventType : std::uint32_t {
     MouseButtonDown = 0x401,
     MouseButtonUp = 0x402,
     MouseWheel = 0x403,
+    ControllerAxisMotion = 0x650,
+    ControllerButtonDown = 0x651,
+    ControllerButtonUp = 0x652,
+    ControllerAdded = 0x653,
+    ControllerRemoved = 0x654,
     RenderDeviceReset = 0x2001,
 };
 
@@ -76,6 +82,16 @@ struct WindowEventData {
     std::int32_t data2 = 0;
 };
 
+// Controller events name the controller by an id that stays its own until it is unplugged.
+// Axis values: sticks -1..1 (right and down positive), triggers 0..1.
+struct ControllerEventData {
+    std::uint32_t controller = 0;
+    ControllerButton button = ControllerButton::A;
+    bool down = false;
+    ControllerAxis axis = ControllerAxis::LeftX;
+    float value = 0.0f;
+};
+
 // One event: the common header, then the record that belongs to its type (others stay default).
 struct Event {
     EventType type = EventType::None;
@@ -86,6 +102,7 @@ struct Event {
     MouseMotionEventData motion;
     MouseWheelEventData wheel;
     WindowEventData window;
+    ControllerEventData controller;
     std::string text; // TextInput: UTF-8
 };
 

@@ -99,6 +99,12 @@ public:
     // Output pixels of `rect` (the whole output when none), clipped to the output.
     std::optional<RgbaImage> read_pixels(const std::optional<Rect>& rect = std::nullopt);
 
+    // The next present() keeps a copy of the whole output as it goes to the screen, which
+    // take_presented() then hands over once (none when nothing was kept, or reading failed).
+    // Differs from SDL2: the picture after presenting can be read back.
+    void keep_next_presented();
+    std::optional<RgbaImage> take_presented();
+
     std::optional<FPoint> render_coordinates_from_window(float x, float y) const;
     // Converts the positions and motion of this window's mouse events; others are left alone.
     bool convert_event_to_render_coordinates(Event& event) const;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace korvalen::platform {
 namespace {
@@ -282,10 +283,29 @@ bool Renderer::present() {
     if (sdl == nullptr) {
         return false;
     }
+    if (std::exchange(impl()->keep_next_present, false)) {
+        // Read before presenting: what the output holds afterwards is undefined.
+        impl()->kept_present = read_pixels();
+    }
     SDL_RenderPresent(sdl);
     SDL_Window* window = SDL_RenderGetWindow(sdl);
     internal::after_present(window != nullptr ? SDL_GetWindowID(window) : 0);
     return true;
+}
+
+void Renderer::keep_next_presented() {
+    if (impl_ != nullptr) {
+        impl_->keep_next_present = true;
+        impl_->kept_present.reset();
+    }
+}
+
+std::optional<RgbaImage> Renderer::take_presented() {
+    if (impl_ == nullptr || !impl_->kept_present) {
+        internal::fail("No presented picture was kept");
+        return std::nullopt;
+    }
+    return std::exchange(impl_->kept_present, std::nullopt);
 }
 
 std::optional<RgbaImage> Renderer::read_pixels(const std::optional<Rect>& rect) {

@@ -29,6 +29,9 @@ struct Renderer::Impl {
     std::optional<Rect> sdl_clip;
     bool clip_empty = false;
 
+    bool keep_next_present = false;
+    std::optional<RgbaImage> kept_present;
+
     std::vector<SDL_Rect> rect_scratch;
     std::vector<SDL_FPoint> point_scratch;
     std::vector<FRect> frect_scratch;

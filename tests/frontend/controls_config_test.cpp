@@ -57,6 +57,15 @@ TEST(ControlsConfig, ReadsEachLineOrSkipsItWhole) {
          none,
          {1, 2, 3, 4, 5, 6, 7, 8}},
         {"invert_y=1\ninvert_y=2\n", [](ControlsConfig& c) { c.invert_y = true; }, {2}},
+        {"controller_dead_zone=0\ncontroller_dead_zone=0.95\nfullscreen=0\nfullscreen=yes\n",
+         [](ControlsConfig& c) {
+             c.controller_dead_zone = 0.0;
+             c.fullscreen = false;
+         },
+         {2, 4}},
+        {"controller_dead_zone=0.35\ncontroller_dead_zone=-0.1\n",
+         [](ControlsConfig& c) { c.controller_dead_zone = 0.35; },
+         {2}},
         {"forward=Up\nforward=Bogus\nforward=Down",
          keys(GameAction::Forward, {Scancode::Down}),
          {2}},
@@ -107,6 +116,8 @@ TEST(ControlsConfig, SavedFileReadsBackAndFailuresWarnOnce) {
     changed.mouse_sensitivity_x = 0.35;
     changed.invert_y = true;
     changed.controller_sensitivity = 2.0;
+    changed.controller_dead_zone = 0.125;
+    changed.fullscreen = false;
     ASSERT_TRUE(save_controls(changed, file, log));
     EXPECT_EQ(load_controls(file, log), changed);
     EXPECT_TRUE(lines.empty());

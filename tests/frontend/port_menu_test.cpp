@@ -36,6 +36,14 @@ protected:
     platform::Event focus() const { return event(EventType::WindowFocusGained); }
 };
 
+platform::Event pad(platform::ControllerButton button, bool down = true) {
+    platform::Event e;
+    e.type = down ? EventType::ControllerButtonDown : EventType::ControllerButtonUp;
+    e.controller.button = button;
+    e.controller.down = down;
+    return e;
+}
+
 TEST_F(PortMenu, WithoutWindowOrRendererItFailsAtOnce) {
     UserSettings settings;
     platform::Window no_window;
@@ -97,6 +105,27 @@ TEST_F(PortMenu, InputDecidesTheResult) {
          false,
          {focus(), other_close, key(Scancode::Return)},
          MenuResult::NewGame},
+        {"the D-pad and A choose like the arrows and Return",
+         false,
+         {focus(), pad(platform::ControllerButton::DpadUp),
+          pad(platform::ControllerButton::DpadUp, false), pad(platform::ControllerButton::A)},
+         MenuResult::Exit},
+        {"Start goes back to the game",
+         true,
+         {focus(), pad(platform::ControllerButton::Start)},
+         MenuResult::BackToGame},
+        {"B leaves the options and A goes back to the game",
+         true,
+         {focus(), pad(platform::ControllerButton::DpadDown),
+          pad(platform::ControllerButton::DpadDown), pad(platform::ControllerButton::DpadDown),
+          pad(platform::ControllerButton::A), pad(platform::ControllerButton::B),
+          pad(platform::ControllerButton::A)},
+         MenuResult::BackToGame},
+        {"other buttons and released buttons do nothing",
+         false,
+         {focus(), pad(platform::ControllerButton::X), pad(platform::ControllerButton::A, false),
+          event(EventType::Quit)},
+         MenuResult::Exit},
         {"hover then click on exit",
          false,
          {focus(), mouse_motion(row_x, exit_row_y), click(row_x, exit_row_y)},

@@ -141,5 +141,98 @@ TEST_F(EventPassTest, DeathPresentationOnlyTakesKeysAndQuit) {
     EXPECT_FALSE(pass({event(EventType::Quit)}).running);
 }
 
+platform::Event pad(platform::ControllerButton button, bool down = true) {
+    platform::Event e;
+    e.type = down ? EventType::ControllerButtonDown : EventType::ControllerButtonUp;
+    e.controller.button = button;
+    e.controller.down = down;
+    return e;
+}
+
+TEST_F(EventPassTest, ControllerButtonsActAsTheirKeys) {
+    using platform::ControllerButton;
+    const struct {
+        const char* name;
+        ControllerButton button;
+        std::optional<bool> screen_takes_escape; // none: no screen up
+        std::vector<Scancode> screen_keys;
+        bool menu;
+    } cases[] = {
+        {"A uses and confirms", ControllerButton::A, false, {Scancode::E}, false},
+        {"B closes a screen", ControllerButton::B, true, {Scancode::Escape}, false},
+        {"B in a screen that keeps Escape for the menu", ControllerButton::B, false, {}, false},
+        {"B in plain play", ControllerButton::B, std::nullopt, {}, false},
+        {"Start opens the menu", ControllerButton::Start, std::nullopt, {}, true},
+        {"Start over a screen that keeps Escape",
+         ControllerButton::Start,
+         true,
+         {Scancode::Escape},
+         false},
+        {"Y opens the inventory", ControllerButton::Y, false, {Scancode::I}, false},
+        {"D-pad up", ControllerButton::DpadUp, false, {Scancode::Up}, false},
+        {"D-pad down", ControllerButton::DpadDown, false, {Scancode::Down}, false},
+        {"D-pad left", ControllerButton::DpadLeft, false, {Scancode::Left}, false},
+        {"D-pad right", ControllerButton::DpadRight, false, {Scancode::Right}, false},
+        {"X has no use", ControllerButton::X, false, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.modal.reset();
+        screen_keys.clear();
+        if (c.screen_takes_escape) {
+            open_screen(ModalKind::Terminal, true, *c.screen_takes_escape);
+        }
+        const EventOutcome outcome = pass({pad(c.button), pad(c.button, false), pad(c.button)});
+        EXPECT_EQ(outcome.menu_requested, c.menu);
+        // Pressed twice: the release in between reaches the screen as a key release.
+        std::vector<Scancode> twice = c.screen_keys;
+        twice.insert(twice.end(), c.screen_keys.begin(), c.screen_keys.end());
+        EXPECT_EQ(screen_keys, c.menu ? c.screen_keys : twice);
+        drain(); // what the menu request left waiting
+    }
+}
+
+TEST_F(EventPassTest, F12AsksForAScreenshotAndNothingElseHearsIt) {
+    for (const ModalKind kind : {ModalKind::Terminal, ModalKind::DeathPresentation}) {
+        open_screen(kind, false);
+        screen_keys.clear();
+        const EventOutcome outcome = pass({key(Scancode::F12, true), key(Scancode::F12, false)});
+        EXPECT_TRUE(outcome.screenshot_requested);
+        EXPECT_FALSE(outcome.key_pressed) << "the death presentation would move on";
+        EXPECT_TRUE(outcome.events.empty());
+        EXPECT_TRUE(screen_keys.empty());
+        EXPECT_FALSE(keys.latched.any());
+    }
+    EXPECT_FALSE(pass({key(Scancode::F11, true)}).screenshot_requested);
+}
+
+TEST_F(EventPassTest, AltEnterSwitchesTheWindowAndRemembersIt) {
+    const auto alt_enter = [this] {
+        platform::Event e = key(Scancode::Return, true);
+        e.key.mod = platform::Keymod::LeftAlt;
+        return e;
+    };
+    const auto fullscreen = [this] {
+        return platform::has_any(window.flags(), platform::WindowFlags::Fullscreen);
+    };
+    const std::filesystem::path controls = controls_path(settings_path);
+    const bool before = fullscreen();
+    EXPECT_FALSE(pass({alt_enter()}).key_pressed);
+    EXPECT_NE(fullscreen(), before);
+    EXPECT_EQ(load_controls(controls).fullscreen, !before);
+    pass({key(Scancode::Return, false), alt_enter()});
+    EXPECT_EQ(fullscreen(), before);
+    EXPECT_EQ(load_controls(controls).fullscreen, before);
+
+    // In classic play Alt runs and Return fires, as they always did.
+    input->set_control_scheme(ControlScheme::Classic);
+    ASSERT_TRUE(gameplay_active(session));
+    pass({key(Scancode::Return, false), alt_enter()});
+    EXPECT_EQ(fullscreen(), before);
+    EXPECT_FALSE(
+        pass({key(Scancode::Return, false), key(Scancode::Return, true)}).screenshot_requested);
+    EXPECT_EQ(fullscreen(), before) << "Return alone";
+}
+
 } // namespace
 } // namespace korvalen

@@ -144,6 +144,139 @@ TEST_F(InputTest, ControlsFileKeysAndMouseFeelMakeTheIntent) {
     EXPECT_EQ(intent().forward, 1.0);
 }
 
+// A controller on top of the modern scheme, with a clock the test moves.
+class ControllerInputTest : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        input->set_clock([this] { return now_ns; });
+        focus();
+        frame(); // captured from here on
+    }
+
+    void tilt(platform::ControllerAxis axis, float value) {
+        platform::Event e;
+        e.type = platform::EventType::ControllerAxisMotion;
+        e.controller.controller = 7;
+        e.controller.axis = axis;
+        e.controller.value = value;
+        send(e);
+    }
+
+    void press(platform::ControllerButton button, bool down) {
+        platform::Event e;
+        e.type = down ? platform::EventType::ControllerButtonDown
+                      : platform::EventType::ControllerButtonUp;
+        e.controller.controller = 7;
+        e.controller.button = button;
+        e.controller.down = down;
+        send(e);
+    }
+
+    // One frame a tenth of a second after the last.
+    MovementIntent pad_frame() {
+        now_ns += 100'000'000;
+        frame(true, 0.0);
+        return intent();
+    }
+
+    std::uint64_t now_ns = 1'000'000'000;
+};
+
+TEST_F(ControllerInputTest, SticksBeyondTheDeadZoneMoveStrafeAndTurn) {
+    using platform::ControllerAxis;
+    const struct {
+        const char* name;
+        float left_x, left_y, right_x;
+        double forward, strafe, mouse_dx;
+    } cases[] = {
+        {"resting", 0.0f, 0.0f, 0.0f, 0.0, 0.0, 0.0},
+        {"inside the round dead zone", 0.1f, -0.15f, 0.19f, 0.0, 0.0, 0.0},
+        {"full forward", 0.0f, -1.0f, 0.0f, 1.0, 0.0, 0.0},
+        {"half past the dead zone back", 0.0f, 0.6f, 0.0f, -0.5, 0.0, 0.0},
+        {"full right strafe", 1.0f, 0.0f, 0.0f, 0.0, 1.0, 0.0},
+        {"full right turn", 0.0f, 0.0f, 1.0f, 0.0, 0.0, 80.0},
+        {"half left turn", 0.0f, 0.0f, -0.6f, 0.0, 0.0, -40.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tilt(ControllerAxis::LeftX, c.left_x);
+        tilt(ControllerAxis::LeftY, c.left_y);
+        tilt(ControllerAxis::RightX, c.right_x);
+        const MovementIntent got = pad_frame();
+        EXPECT_NEAR(got.forward, c.forward, 1e-6);
+        EXPECT_NEAR(got.strafe, c.strafe, 1e-6);
+        EXPECT_NEAR(got.mouse_dx, c.mouse_dx, 1e-4);
+        EXPECT_EQ(got.turn, 0.0);
+    }
+}
+
+TEST_F(ControllerInputTest, SettingsScaleTheTurnAndMoveTheDeadZone) {
+    using platform::ControllerAxis;
+    ControlsConfig controls;
+    controls.controller_sensitivity = 2.0;
+    controls.controller_dead_zone = 0.0;
+    input->set_controls(controls);
+    frame(); // set_controls hands over: capture again
+    tilt(ControllerAxis::RightX, 0.5f);
+    tilt(ControllerAxis::LeftY, -0.1f);
+    const MovementIntent got = pad_frame();
+    EXPECT_NEAR(got.mouse_dx, 80.0, 1e-4);
+    EXPECT_NEAR(got.forward, 0.1, 1e-6);
+}
+
+TEST_F(ControllerInputTest, StickAddsToTheKeysWithinTheRange) {
+    send(key(Scancode::W, true));
+    tilt(platform::ControllerAxis::LeftY, -1.0f);
+    tilt(platform::ControllerAxis::LeftX, -1.0f);
+    press(platform::ControllerButton::LeftStick, true);
+    const MovementIntent got = pad_frame();
+    EXPECT_EQ(got.forward, 1.0);
+    EXPECT_LT(got.strafe, -0.5);
+    EXPECT_TRUE(got.run);
+}
+
+TEST_F(ControllerInputTest, RightTriggerFiresAndWaitsForReleaseAfterAHandOver) {
+    using platform::ControllerAxis;
+    tilt(ControllerAxis::RightTrigger, 0.4f); // not yet half way
+    pad_frame();
+    EXPECT_EQ(input->read_fire(), FireInput{});
+    tilt(ControllerAxis::RightTrigger, 0.9f);
+    pad_frame();
+    EXPECT_EQ(input->read_fire(), (FireInput{true, true}));
+    pad_frame();
+    EXPECT_EQ(input->read_fire(), (FireInput{true, false}));
+
+    input->reset_input(); // a menu closes with the trigger still pulled
+    frame();
+    pad_frame();
+    EXPECT_EQ(input->read_fire(), FireInput{});
+    tilt(ControllerAxis::RightTrigger, 0.0f);
+    pad_frame();
+    tilt(ControllerAxis::RightTrigger, 1.0f);
+    pad_frame();
+    EXPECT_EQ(input->read_fire(), (FireInput{true, true}));
+}
+
+TEST_F(ControllerInputTest, NothingMovesOutsideGameplay) {
+    tilt(platform::ControllerAxis::LeftY, -1.0f);
+    tilt(platform::ControllerAxis::RightTrigger, 1.0f);
+    now_ns += 100'000'000;
+    frame(false, 0.0);
+    EXPECT_EQ(intent().forward, 0.0);
+    EXPECT_FALSE(input->read_fire().held);
+}
+
+TEST_F(ControllerInputTest, UnpluggingReleasesEverything) {
+    tilt(platform::ControllerAxis::LeftY, -1.0f);
+    EXPECT_EQ(pad_frame().forward, 1.0);
+    platform::Event removed;
+    removed.type = platform::EventType::ControllerRemoved;
+    removed.controller.controller = 7;
+    send(removed);
+    EXPECT_EQ(pad_frame().forward, 0.0);
+}
+
 class ClassicInputTest : public InputTest {
 protected:
     void SetUp() override {

@@ -203,6 +203,58 @@ TEST_F(EventTest, KeyboardStateFollowsKeyEventsAsTheyArrive) {
     EXPECT_TRUE(is_key_down(Scancode::LeftShift));
 }
 
+Event controller_event(EventType type, std::uint32_t controller) {
+    Event event;
+    event.type = type;
+    event.controller.controller = controller;
+    return event;
+}
+
+TEST_F(EventTest, ControllerStateJoinsEveryControllerAndForgetsAnUnpluggedOne) {
+    const auto axis = [](std::uint32_t controller, ControllerAxis which, float value) {
+        Event event = controller_event(EventType::ControllerAxisMotion, controller);
+        event.controller.axis = which;
+        event.controller.value = value;
+        return event;
+    };
+    Event button = controller_event(EventType::ControllerButtonDown, 2);
+    button.controller.button = ControllerButton::DpadLeft;
+    button.controller.down = true;
+    for (const Event& event :
+         {controller_event(EventType::ControllerAdded, 1), axis(1, ControllerAxis::LeftX, -0.25f),
+          axis(2, ControllerAxis::LeftX, 0.75f), axis(1, ControllerAxis::RightTrigger, 1.0f),
+          button}) {
+        ASSERT_TRUE(push_event(event));
+    }
+    const std::vector<Event> events = poll_all();
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[2].controller.value, 0.75f);
+    ControllerState state = controller_state();
+    EXPECT_EQ(state.axis(ControllerAxis::LeftX), 0.75f); // the one pushed furthest
+    EXPECT_EQ(state.axis(ControllerAxis::RightTrigger), 1.0f);
+    EXPECT_TRUE(state.button(ControllerButton::DpadLeft));
+
+    ASSERT_TRUE(push_event(controller_event(EventType::ControllerRemoved, 2)));
+    poll_all();
+    state = controller_state();
+    EXPECT_EQ(state.axis(ControllerAxis::LeftX), -0.25f);
+    EXPECT_FALSE(state.button(ControllerButton::DpadLeft));
+    ASSERT_TRUE(push_event(controller_event(EventType::ControllerRemoved, 1)));
+    poll_all();
+    EXPECT_EQ(controller_state(), ControllerState{});
+}
+
+TEST(ControllerSupport, StartsAndStopsWithoutAController) {
+    ASSERT_TRUE(init(Subsystem::Video)) << get_error();
+    {
+        const Controllers controllers;
+        EXPECT_TRUE(controllers.ok()) << get_error();
+        pump_events();
+        EXPECT_EQ(controller_state(), ControllerState{});
+    }
+    quit();
+}
+
 TEST_F(EventTest, ResetKeyboardReleasesHeldKeysWithKeyUpEvents) {
     const std::uint32_t id = window.id();
     ASSERT_TRUE(push_event(window_event(EventType::WindowFocusGained, id)));
