@@ -18,6 +18,7 @@
 #include "game/level_change.hpp"
 #include "game/level_entry.hpp"
 #include "game/replay.hpp"
+#include "game/screenshot.hpp"
 #include "game/story_transitions.hpp"
 #include "platform/core.hpp"
 #include "platform/display.hpp"
@@ -487,6 +488,7 @@ bool run_frame(HostLoop& loop) {
     if (!outcome.running) {
         return false;
     }
+    const bool screenshot = outcome.screenshot_requested;
     if (outcome.mute_toggled) {
         loop.audio.toggle_mute();
     }
@@ -525,8 +527,14 @@ bool run_frame(HostLoop& loop) {
     if (!run_transitions(loop, report, record.frame)) {
         return false;
     }
+    if (screenshot) {
+        loop.renderer.keep_next_presented();
+    }
     if (!draw(loop)) {
         return false;
+    }
+    if (screenshot) {
+        save_presented_screenshot(loop.renderer, loop.settings_path);
     }
     return true;
 }
