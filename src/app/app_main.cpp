@@ -6,12 +6,14 @@
 #include "app/startup_sequence.hpp"
 #include "app/utf8_path.hpp"
 #include "app/validation.hpp"
+#include "frontend/controls_config.hpp"
 #include "frontend/display_mode.hpp"
 #include "frontend/user_settings.hpp"
 #include "game/frame_step.hpp"
 #include "game/game_loop.hpp"
 #include "game/game_session.hpp"
 #include "game/level_entry.hpp"
+#include "platform/controller.hpp"
 #include "platform/core.hpp"
 #include "platform/input_script.hpp"
 #include "platform/log.hpp"
@@ -87,6 +89,11 @@ void apply_stored_display_mode(const platform::Window& window, platform::Rendere
 // From the window to the end of the game loop; the window and renderer are gone on return.
 void play(GameSession& session, const fs::path& lab_path, UserSettings& settings,
           const fs::path& settings_file, int& exit_code) {
+    // Controllers plugged in now or later open as they arrive; without them play goes on.
+    const platform::Controllers controllers;
+    if (!controllers.ok()) {
+        platform::log_warn("No controller support: %s", platform::get_error().c_str());
+    }
     platform::Window window = platform::Window::create(session_window_title(session), 960, 600,
                                                        platform::WindowFlags::Fullscreen |
                                                            platform::WindowFlags::Resizable |
@@ -103,6 +110,10 @@ void play(GameSession& session, const fs::path& lab_path, UserSettings& settings
         return;
     }
     apply_stored_display_mode(window, renderer, settings, settings_file);
+    // Alt+Enter's last choice; the window is created full screen.
+    if (!load_controls(controls_path(settings_file)).fullscreen && !window.set_fullscreen(false)) {
+        platform::log_warn("Window mode not applied: %s", platform::get_error().c_str());
+    }
     const fs::path data_folder = lab_path.parent_path() / "DATA";
     const Continuation* continuation = nullptr;
     const StartupResult startup =
