@@ -150,6 +150,15 @@ int app_main(int argc, char** argv) {
     if (!command_line.ok) {
         return 1;
     }
+    // Answered before any window or sound: these work on machines without a display.
+    if (command_line.request == CommandLineRequest::Help) {
+        std::cout << help_text(argv[0]) << std::flush;
+        return 0;
+    }
+    if (command_line.request == CommandLineRequest::Version) {
+        std::cout << version_text() << std::flush;
+        return 0;
+    }
     if (!platform::init(platform::Subsystem::Video)) {
         platform::log("SDL initialization failed: %s", platform::get_error().c_str());
         return 1;
