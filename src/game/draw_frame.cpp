@@ -15,6 +15,15 @@
 namespace korvalen {
 namespace {
 
+std::optional<ViewShake> bomb_shake(const Detonation& bomb) {
+    const BombEffects& e = bomb.effects;
+    if (!e.shaking) {
+        return std::nullopt;
+    }
+    return ViewShake{static_cast<double>(e.shake_dx), static_cast<double>(e.shake_dy),
+                     static_cast<double>(e.shake_dz)};
+}
+
 HudScreen hud_screen(const GameSession& session) {
     if (!session.hud) {
         return {};
@@ -138,6 +147,9 @@ FrameInputs frame_inputs(const GameSession& session, const Camera& camera,
         inputs.sprites[enemy_effect_sprite_layer] = {&session.enemies->sprites,
                                                      &session.enemies->death_effect.sprites};
     }
+    if (!session.bomb_images.sprites.empty()) {
+        inputs.sprites[bomb_sprite_layer] = {&session.bomb_images.sprites, &session.bomb.sprites};
+    }
     if (session.shots) {
         inputs.sprites[shot_sprite_layer] = {&session.shots->images, &session.shots->sprites};
     }
@@ -154,11 +166,12 @@ bool draw_frame(const GameSession& session, FrameComposer& composer, platform::R
                 const Tint& tint, const std::function<bool(platform::Renderer&)>& overlay) {
     const bool screen_up = modal_up(session);
     const Camera camera =
-        view_camera(session.camera, session.camera_valid, screen_up, std::nullopt);
+        view_camera(session.camera, session.camera_valid, screen_up, bomb_shake(session.bomb));
     if (!renderer.set_draw_color(0, 0, 0, 255) || !renderer.clear()) {
         return false;
     }
-    if (session.level_file && !draw_view(session, composer, renderer, camera, tint)) {
+    if (session.level_file && !draw_view(session, composer, renderer, camera,
+                                         flashed_tint(tint, session.bomb.effects.flash))) {
         return false;
     }
     if (!apply_story_fade(session, composer)) {

@@ -2,6 +2,7 @@
 
 #include "frontend/controller_keys.hpp"
 #include "frontend/controls_config.hpp"
+#include "game/map_flow.hpp"
 #include "platform/core.hpp"
 #include "platform/log.hpp"
 #include "platform/shot_trace.hpp"
@@ -226,7 +227,8 @@ bool handle_game_event(const EventPass& pass, const platform::Event& event, Even
         outcome.menu_requested = true;
         return false;
     }
-    bool consumed = offer_to_screen(pass, event);
+    bool consumed =
+        take_map_event(pass.session, event, pass.window.id()) || offer_to_screen(pass, event);
     const GameSession& session = pass.session;
     if (!consumed) {
         consumed = offer_to_interfaces(pass, event);

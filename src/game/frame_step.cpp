@@ -1,6 +1,8 @@
 #include "game/frame_step.hpp"
 
 #include "actors/enemy_behaviour.hpp"
+#include "actors/generators.hpp"
+#include "game/bomb.hpp"
 #include "game/hud_status.hpp"
 #include "game/level_assets.hpp"
 #include "interaction/tints.hpp"
@@ -59,11 +61,11 @@ void run_interfaces(GameSession& session, const FrameInput& input, double dt, Fr
         state.mine_used = false;
         if (session.camera.has_sector && session.camera.sector < world.level.sectors.size()) {
             const Sector& sector = world.level.sectors[session.camera.sector];
-            session.bomb =
-                BombPlace{session.camera.sector,
-                          static_cast<int>(std::lround(session.camera.x - sector.origin_x)),
-                          static_cast<int>(std::lround(session.camera.y - sector.origin_y))};
+            place_bomb(session.bomb, static_cast<std::uint16_t>(session.camera.sector),
+                       static_cast<int>(std::lround(session.camera.x - sector.origin_x)),
+                       static_cast<int>(std::lround(session.camera.y - sector.origin_y)));
             raise_alert(session.player.alerts, AlertType::BombWarning);
+            report.bomb_placed = true;
         }
     }
     report.level_request = std::move(state.level_request);
@@ -206,6 +208,10 @@ FireResult update_weapons(GameSession& session, const FrameInput& input, double 
 void simulate(GameSession& session, const FrameInput& input, double dt, bool active,
               PlayerWalk& walk, FrameReport& report) {
     update_enemies_for_frame(session, dt, active, walk);
+    if (active && session.enemies && session.level_file) {
+        run_generators(*session.enemies, session.level_file->level, session.camera, report.ticks,
+                       session.generator_timer);
+    }
     report.fire = update_weapons(session, input, dt, active);
     if (!active) {
         return;
@@ -214,6 +220,28 @@ void simulate(GameSession& session, const FrameInput& input, double dt, bool act
     if (session.enemies) {
         apply_door_pushes(session.mover, session.enemies->door_pushes, session.camera);
     }
+}
+
+// The charge runs on the game's ticks; what its blast destroyed stays destroyed for the level.
+void run_bomb(GameSession& session, FrameReport& report) {
+    if (!report.active || !session.level_file || !session.camera_valid) {
+        return;
+    }
+    Level& level = session.level_file->level;
+    const BombWorld world{level,
+                          session.camera,
+                          session.player,
+                          session.enemies ? &*session.enemies : nullptr,
+                          session.objects ? &*session.objects : nullptr,
+                          &session.bomb_images};
+    try {
+        const std::vector<std::uint16_t> destroyed = update_bomb(session.bomb, world, report.ticks);
+        std::vector<std::uint16_t>& kept = session.destroyed_generators[level.index];
+        kept.insert(kept.end(), destroyed.begin(), destroyed.end());
+    } catch (const std::exception& failure) {
+        report.bomb_failure = failure.what();
+    }
+    report.bomb_detonated = session.bomb.effects.detonated;
 }
 
 // Running while walking doubles the air used.
@@ -303,6 +331,8 @@ constexpr std::uint32_t footstep_sound = 7;
 constexpr std::uint32_t door_sound = 27;
 constexpr std::uint32_t killed_sound = 25;
 constexpr std::uint32_t suffocated_sound = 26;
+constexpr std::uint32_t bomb_countdown_sound = 29;
+constexpr std::uint32_t bomb_blast_sound = 17;
 
 // A door near the player is moving (its opening between 1 and 59): one of the doors of the
 // player's sector, or any when the sector is not known.
@@ -356,6 +386,12 @@ std::vector<SoundRequest> frame_sounds(GameSession& session, const FrameReport& 
         SoundRequest alarm{surge_alarm_sound};
         alarm.stop = !report.surge.active;
         sounds.push_back(alarm);
+    }
+    if (report.bomb_placed) {
+        sounds.push_back({bomb_countdown_sound, true});
+    }
+    if (report.bomb_detonated) {
+        sounds.push_back({bomb_blast_sound, true});
     }
     const bool door_moving = door_moving_nearby(session);
     if (door_moving && !session.door_sound_latch) {
@@ -420,6 +456,7 @@ FrameReport step_frame(GameSession& session, const FrameInput& input) {
         session.mover.rebuild_collision_lists();
     }
     report.moved = std::hypot(session.camera.x - before.x, session.camera.y - before.y);
+    run_bomb(session, report);
 
     report.vitals = update_vitals(session, report);
     report.surge = advance_power_surge(session, report);

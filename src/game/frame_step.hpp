@@ -58,6 +58,10 @@ struct FrameReport {
     // The dead player's game is over (or nothing shows the death): the in-game menu is due.
     bool death_menu = false;
     bool stop_all_sounds = false; // the death presentation silences the game
+    bool bomb_placed = false;     // the mine was used: the countdown starts
+    bool bomb_detonated = false;
+    // The bomb could not be shown: the game ends with this.
+    std::optional<std::string> bomb_failure;
 };
 
 // The movement of one frame for the player.

@@ -575,6 +575,11 @@ ViewSettings view_settings(const UserSettings& settings) {
     view.selected_width = settings.selected_width;
     view.selected_height = settings.selected_height;
     return view;
+    if (report.bomb_failure) {
+        platform::log("Bomb presentation failed: %s", report.bomb_failure->c_str());
+        loop.exit_code = 1;
+        return false;
+    }
 }
 
 } // namespace korvalen

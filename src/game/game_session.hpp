@@ -6,11 +6,13 @@
 #include "formats/level_file.hpp"
 #include "formats/texture_bank.hpp"
 #include "game/animation.hpp"
+#include "game/bomb.hpp"
 #include "game/modal_screen.hpp"
 #include "interaction/hud.hpp"
 #include "interaction/hud_assets.hpp"
 #include "interaction/interaction_assets.hpp"
 #include "interaction/interaction_state.hpp"
+#include "interaction/map_screen.hpp"
 #include "interaction/surge.hpp"
 #include "player/player_state.hpp"
 #include "render/object_sprites.hpp"
@@ -29,14 +31,6 @@
 #include <vector>
 
 namespace korvalen {
-
-// Where the player dropped the charge, for the bomb's countdown.
-struct BombPlace {
-    std::uint32_t sector = 0;
-    int x = 0; // relative to the sector's origin
-    int y = 0;
-    friend bool operator==(const BombPlace&, const BombPlace&) = default;
-};
 
 // Owns all run-time state of the game, and nothing of the window, renderer, composer, render
 // workers or audio device: those belong to the host loop. Level-specific members are replaced
@@ -84,7 +78,14 @@ struct GameSession {
     SurgeState surge;              // power surges that darken the view
     InteractionState interaction;  // the open interface, and the whole game's terminal flags
     bool ignore_locker_codes = false;
-    std::optional<BombPlace> bomb; // the charge dropped, waiting for its countdown
+    Detonation bomb;                   // the charge dropped with the mine; it runs on across levels
+    BombImages bomb_images;            // in the level's colours
+    std::uint16_t generator_timer = 0; // ticks towards the generators' next round
+    // Generator sectors destroyed by blasts, by level index: the enemies and objects of a level
+    // are loaded afresh at every entry, so the machines stay destroyed through this.
+    std::unordered_map<std::uint32_t, std::vector<std::uint16_t>> destroyed_generators;
+    std::optional<MapAssets> map_assets; // none: the map key only logs that it is missing
+    MapState map;
     // Levels left during play, as they were left; a new game forgets them.
     std::unordered_map<std::uint32_t, Level> level_cache;
     // What a death shows, loaded with the helmet; without it a death goes straight to the menu.

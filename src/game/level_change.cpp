@@ -146,7 +146,9 @@ LevelChangeResult change_level(GameSession& session, const std::filesystem::path
         if (carried) {
             restore_player(session.player, *carried);
         }
-        session.bomb.reset();
+        session.bomb = Detonation{};
+        session.destroyed_generators.clear();
+        session.generator_timer = 0;
     } else if (left) {
         const std::uint32_t index = left->index;
         session.level_cache.insert_or_assign(index, std::move(*left));

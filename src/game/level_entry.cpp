@@ -1,9 +1,11 @@
 #include "game/level_entry.hpp"
 
 #include "actors/enemy_report.hpp"
+#include "actors/generators.hpp"
 #include "game/hud_status.hpp"
 #include "game/key_help.hpp"
 #include "game/level_assets.hpp"
+#include "game/map_flow.hpp"
 #include "interaction/terminals.hpp"
 #include "platform/log.hpp"
 #include "platform/message_box.hpp"
@@ -11,6 +13,7 @@
 #include "world/initial_camera.hpp"
 #include "world/world_summary.hpp"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <sstream>
@@ -37,6 +40,8 @@ struct StagedLevel {
     std::vector<InteractiveWall> interactive_walls;
     std::array<std::optional<std::uint16_t>, zone_count> zone_codes{};
     std::optional<InteractionAssets> interaction_assets;
+    std::optional<MapAssets> map_assets;
+    BombImages bomb_images;
 };
 
 void place_camera(StagedLevel& staged, std::ostream& err) {
@@ -155,6 +160,16 @@ void load_interaction_pictures(StagedLevel& staged, const std::filesystem::path&
     }
 }
 
+// The plans and the compass are the same on every level too; without them the map stays shut.
+void load_map_pictures(StagedLevel& staged, const std::filesystem::path& data_folder,
+                       std::ostream& err) {
+    try {
+        staged.map_assets = load_map_assets(data_folder);
+    } catch (const std::exception& failure) {
+        err << "Original map unavailable: " << failure.what() << '\n';
+    }
+}
+
 StagedLevel stage_level(const std::filesystem::path& lab_path, std::uint32_t index,
                         std::ostream& out, std::ostream& err, bool need_interaction_pictures,
                         std::optional<PlayerStart> start, const Level* remembered) {
@@ -179,14 +194,34 @@ StagedLevel stage_level(const std::filesystem::path& lab_path, std::uint32_t ind
     load_level_hud(staged, data_folder, err);
     load_level_weapons(staged, data_folder, err);
     load_level_textures(staged, data_folder, out, err);
+    staged.bomb_images = load_bomb_images(data_folder, level.pal_bank);
     // A level changed to must show its walls; the first level plays on in flat colours.
     if (start && staged.wall_materials.textures.empty()) {
         throw std::runtime_error("Missing destination wall textures");
     }
     if (need_interaction_pictures) {
         load_interaction_pictures(staged, data_folder, err);
+        load_map_pictures(staged, data_folder, err);
     }
     return staged;
+}
+
+// The level's enemies and objects come fresh from its files: the machines a blast destroyed on
+// an earlier visit are marked again and their objects taken away.
+void keep_generators_destroyed(GameSession& session) {
+    const auto found = session.destroyed_generators.find(session.level_file->level.index);
+    if (!session.enemies || found == session.destroyed_generators.end()) {
+        return;
+    }
+    for (GeneratorSite& site : session.enemies->generators) {
+        if (std::find(found->second.begin(), found->second.end(), site.sector) !=
+            found->second.end()) {
+            site.destroyed = true;
+        }
+    }
+    if (session.objects) {
+        remove_destroyed_generators(*session.objects, *session.enemies);
+    }
 }
 
 void commit_level(GameSession& session, StagedLevel&& staged, std::uint64_t now_ns) {
@@ -202,6 +237,8 @@ void commit_level(GameSession& session, StagedLevel&& staged, std::uint64_t now_
     session.objects = std::move(staged.objects);
     session.object_clocks = ObjectClocks{};
     session.enemies = std::move(staged.enemies);
+    keep_generators_destroyed(session);
+    session.bomb_images = std::move(staged.bomb_images);
     session.shots = std::move(staged.shots);
     session.hud = std::move(staged.hud);
     session.door_sound_latch = false;
@@ -209,6 +246,10 @@ void commit_level(GameSession& session, StagedLevel&& staged, std::uint64_t now_
     if (staged.interaction_assets) {
         session.interaction_assets = std::move(staged.interaction_assets);
     }
+    if (staged.map_assets) {
+        session.map_assets = std::move(staged.map_assets);
+    }
+    close_map(session);
     enter_level_interaction(session.interaction, session.level_file->level, staged.zone_codes);
     platform::log("I: toggle inventory; E: interact/confirm; WASD/arrows: navigate; Z: heal; X: "
                   "oxygen; Escape: cancel zone keypad or open port menu; Backspace: close "

@@ -7,6 +7,7 @@
 #include "game/story_transitions.hpp"
 
 #include <cstdio>
+#include <map>
 #include <span>
 #include <sstream>
 #include <string_view>
@@ -141,6 +142,31 @@ void dump_shots(const ShotSystem& shots, std::ostream& out) {
     }
 }
 
+void dump_bomb(const GameSession& session, std::ostream& out) {
+    const Detonation& b = session.bomb;
+    const BombEffects& e = b.effects;
+    out << "bomb phase=" << static_cast<int>(b.phase) << " counter=" << b.counter
+        << " shake=" << b.shake << " sector=" << b.sector << " x=" << b.x << " y=" << b.y
+        << " seed=" << b.seed << " sprites=" << b.sprites.size() << '\n';
+    out << "bomb_effects detonated=" << flag_text(e.detonated)
+        << " burnt_out=" << flag_text(e.burnt_out) << " shaking=" << flag_text(e.shaking)
+        << " image=" << e.image << " size=" << e.size << " flash=" << e.flash
+        << " shake=" << e.shake_dx << ',' << e.shake_dy << ',' << e.shake_dz << '\n';
+    out << "generators_destroyed";
+    for (const auto& [level, sectors] :
+         std::map(session.destroyed_generators.begin(), session.destroyed_generators.end())) {
+        if (sectors.empty()) {
+            continue;
+        }
+        out << ' ' << level << ':';
+        for (std::size_t i = 0; i < sectors.size(); ++i) {
+            out << (i == 0 ? "" : ",") << sectors[i];
+        }
+    }
+    out << '\n';
+    out << "map open=" << flag_text(session.map.open) << " zone=" << session.map.zone << '\n';
+}
+
 void dump_interaction(const GameSession& session, std::ostream& out) {
     const PlayerState& player = session.player;
     out << "items cards=" << player.cards[0] << ',' << player.cards[1] << ',' << player.cards[2]
@@ -176,10 +202,7 @@ void dump_interaction(const GameSession& session, std::ostream& out) {
             << " revealed=" << d.revealed << " ticks=" << exact_text(d.ticks)
             << " ready=" << flag_text(d.ready_for_key) << '\n';
     }
-    if (session.bomb) {
-        out << "bomb sector=" << session.bomb->sector << " x=" << session.bomb->x
-            << " y=" << session.bomb->y << '\n';
-    }
+    dump_bomb(session, out);
 }
 
 } // namespace
