@@ -1,0 +1,199 @@
+// Golden pictures of the way in, from the generated installation: the presentation and the
+// introduction stepped at their own rates with no key, the picture hashed at every scene change;
+// the credits' soundtrack and timeline sampled at their beats. After an intended change run with
+// KORVALEN_UPDATE_GOLDEN=1: the new tables are printed, and the pictures written as PNG under
+// golden-actual/opening/ in the build folder, to look at before pasting the tables here.
+
+#include "cinematics/credits_timeline.hpp"
+#include "cinematics/introduction.hpp"
+#include "cinematics/presentation.hpp"
+#include "render/png_writer.hpp"
+#include "support/installation.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace korvalen {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::shared_installation;
+
+bool updating() {
+    const char* value = std::getenv("KORVALEN_UPDATE_GOLDEN");
+    return value != nullptr && std::string(value) == "1";
+}
+
+std::uint64_t fnv1a(std::span<const std::uint8_t> bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const std::uint8_t byte : bytes) {
+        hash = (hash ^ byte) * 1099511628211ull;
+    }
+    return hash;
+}
+
+std::uint64_t fnv1a(std::span<const std::uint32_t> pixels) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(pixels.size() * 4);
+    for (const std::uint32_t pixel : pixels) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            bytes.push_back(static_cast<std::uint8_t>(pixel >> shift));
+        }
+    }
+    return fnv1a(bytes);
+}
+
+// A scene: its number, the step that drew it first and the hash of its middle picture.
+struct SceneFrame {
+    int scene;
+    int step;
+    std::uint64_t hash;
+    bool operator==(const SceneFrame&) const = default;
+};
+
+// Compares with the table, or prints the new table and keeps the pictures.
+void expect_golden(const char* name, const std::vector<SceneFrame>& actual,
+                   std::span<const SceneFrame> golden,
+                   const std::vector<std::vector<std::uint32_t>>& pictures) {
+    if (updating()) {
+        const fs::path folder = fs::path(KORVALEN_BINARY_DIR) / "golden-actual" / "opening";
+        fs::create_directories(folder);
+        std::printf("%s:\n", name);
+        for (std::size_t i = 0; i < actual.size(); ++i) {
+            std::printf("    {%d, %d, 0x%016llxull},\n", actual[i].scene, actual[i].step,
+                        static_cast<unsigned long long>(actual[i].hash));
+            write_png(folder / (std::string(name) + "_" + std::to_string(i) + "_scene" +
+                                std::to_string(actual[i].scene) + ".png"),
+                      320, 200, pictures[i]);
+        }
+        return;
+    }
+    ASSERT_EQ(actual.size(), golden.size()) << name;
+    for (std::size_t i = 0; i < golden.size(); ++i) {
+        SCOPED_TRACE(std::string(name) + " change " + std::to_string(i) + ", scene " +
+                     std::to_string(golden[i].scene));
+        EXPECT_EQ(actual[i].scene, golden[i].scene);
+        EXPECT_EQ(actual[i].step, golden[i].step) << "the scene began on another step";
+        EXPECT_EQ(actual[i].hash, golden[i].hash) << std::hex << actual[i].hash;
+    }
+}
+
+// Steps until the sequence ends, keeping the picture of every scene change (the first picture
+// counts as one), then replays it to hash each scene halfway through: a card fades in from black,
+// so its first picture alone would show nothing.
+template <typename Start, typename Step>
+void record(Start start, int finished, Step step, std::vector<SceneFrame>& frames,
+            std::vector<std::vector<std::uint32_t>>& pictures) {
+    auto state = start();
+    std::vector<int> began{0};
+    std::vector<int> scenes{state.scene};
+    int n = 1;
+    for (; state.scene != finished && n < 400'000; ++n) {
+        const int before = state.scene;
+        step(state);
+        if (state.scene != before) {
+            began.push_back(n);
+            scenes.push_back(state.scene);
+        }
+    }
+    began.push_back(n);
+    state = start();
+    std::size_t next = 0;
+    for (int at = 0; next + 1 < began.size(); ++at) {
+        if (at == began[next] + (began[next + 1] - began[next]) / 2) {
+            frames.push_back({scenes[next], began[next], fnv1a(state.rgba)});
+            pictures.push_back(state.rgba);
+            ++next;
+        }
+        if (next + 1 < began.size()) {
+            step(state);
+        }
+    }
+}
+
+constexpr SceneFrame presentation_golden[] = {
+    {0, 0, 0xea11f12b2c57be32ull},     {1, 70, 0x639054749775aee9ull},
+    {2, 154, 0x6991d57ad592cf05ull},   {1, 224, 0x639054749775aee9ull},
+    {2, 308, 0x6991d57ad592cf05ull},   {3, 378, 0xea11f12b2c57be32ull},
+    {4, 448, 0x73d78c5283b3ca76ull},   {5, 850, 0xda7329709c6b3325ull},
+    {6, 1038, 0xa0a76c16ee8fd43aull},  {7, 1440, 0xfa8ac635c152ea17ull},
+    {8, 1842, 0x6a2af70ddbd56822ull},  {9, 2244, 0x1b92f01ada14eea2ull},
+    {10, 2646, 0xda7329709c6b3325ull},
+};
+
+constexpr SceneFrame introduction_golden[] = {
+    {0, 0, 0x1e3de255a36a0097ull},     {1, 103, 0xb83fbe66d70c2504ull},
+    {2, 224, 0x8438158dcfe31123ull},   {3, 928, 0x2262b8f7b05d1605ull},
+    {4, 978, 0xb83fbe66d70c2504ull},   {5, 1099, 0x8117b21d2f2c534bull},
+    {6, 2205, 0x3bff325bc99b1f55ull},  {7, 2310, 0xb8abd8dad465c7d4ull},
+    {8, 2366, 0xb68330d9e6d1e688ull},  {9, 2606, 0xf1a0a7c1c101337bull},
+    {10, 2726, 0x2d96a333cf0dceaaull}, {11, 2798, 0x5212c0c6a8294819ull},
+    {12, 2978, 0x24eca2b5fc7d6208ull}, {13, 3004, 0xda7329709c6b3325ull},
+    {14, 3005, 0xda7329709c6b3325ull},
+};
+
+TEST(OpeningGolden, PresentationScenes) {
+    const PresentationResources resources = load_presentation(shared_installation() / "DATA");
+    std::vector<SceneFrame> frames;
+    std::vector<std::vector<std::uint32_t>> pictures;
+    record([&] { return presentation_start(resources, 1); }, presentation_finished,
+           [&](PresentationState& s) { presentation_step(s, resources, 1.0 / 70.0, false); },
+           frames, pictures);
+    expect_golden("presentation", frames, presentation_golden, pictures);
+}
+
+TEST(OpeningGolden, IntroductionScenes) {
+    const IntroResources resources = load_intro(shared_installation() / "DATA");
+    std::vector<SceneFrame> frames;
+    std::vector<std::vector<std::uint32_t>> pictures;
+    record([&] { return intro_start(resources, false, 1); }, intro_finished,
+           [&](IntroState& s) {
+               intro_step(s, resources, intro_step_seconds(s.scene), false, false);
+               take_sounds(s);
+           },
+           frames, pictures);
+    expect_golden("introduction", frames, introduction_golden, pictures);
+}
+
+// The credits draw through the renderer; what they are made of is checked here instead: the
+// soundtrack's samples and the picture's brightness and glitch at each beat.
+constexpr std::uint64_t credits_soundtrack_golden = 0xf26f80084abefea1ull;
+constexpr std::uint64_t credits_timeline_golden = 0x782bb46c0f169221ull;
+
+TEST(OpeningGolden, CreditsSoundtrackAndTimeline) {
+    const std::vector<float> samples = credits_soundtrack();
+    std::vector<std::uint8_t> bytes(samples.size() * sizeof(float));
+    std::memcpy(bytes.data(), samples.data(), bytes.size());
+    const std::uint64_t soundtrack = fnv1a(bytes);
+
+    // Rounded to a thousandth so the table does not hang on the last bit of a sine.
+    std::string beats;
+    for (double t = 0.0; t < credits_duration; t += 0.05) {
+        const TitleGlitch glitch = title_glitch(t, 2.0);
+        char line[160];
+        std::snprintf(line, sizeof line, "%.2f %.3f %d%d %.3f %.3f %.3f %.3f\n", t,
+                      credits_flicker(t), glitch.active, glitch.strong, glitch.brightness,
+                      glitch.dx, glitch.dy, glitch.shadow);
+        beats += line;
+    }
+    const std::uint64_t timeline = fnv1a(std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(beats.data()), beats.size()));
+    if (updating()) {
+        std::printf("credits: soundtrack 0x%016llxull timeline 0x%016llxull\n",
+                    static_cast<unsigned long long>(soundtrack),
+                    static_cast<unsigned long long>(timeline));
+        return;
+    }
+    EXPECT_EQ(soundtrack, credits_soundtrack_golden) << std::hex << soundtrack;
+    EXPECT_EQ(timeline, credits_timeline_golden) << std::hex << timeline;
+}
+
+} // namespace
+} // namespace korvalen
