@@ -1,6 +1,6 @@
 // Changing to a level that is not remembered, on one core: the level file, lists, doors, grid,
 // materials, objects, enemies and the HUD and interface assets, as a lift ride loads them. And
-// what the remembered levels cost: the heap a cache of 29 levels holds.
+// what the remembered levels cost: the memory a cache of 29 levels holds.
 
 #include "game/level_change.hpp"
 #include "game/level_entry.hpp"
@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
-#include <malloc.h>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -35,6 +34,26 @@ public:
 private:
     fs::path folder_;
 };
+
+template <typename T>
+std::size_t bytes_of(const std::vector<T>& values) {
+    return values.capacity() * sizeof(T);
+}
+
+// The heap a remembered level holds: its own lists and every sector's.
+std::size_t level_bytes(const Level& level) {
+    std::size_t bytes = sizeof(Level) + bytes_of(level.sectors) + bytes_of(level.enemies) +
+                        bytes_of(level.connection_states) + bytes_of(level.zone_code_list) +
+                        bytes_of(level.generator_sectors) + bytes_of(level.bomb_coordinates);
+    for (const Sector& sector : level.sectors) {
+        bytes += bytes_of(sector.neighbors) + bytes_of(sector.vertices) + bytes_of(sector.walls) +
+                 bytes_of(sector.entities) + bytes_of(sector.polygons) + bytes_of(sector.routes);
+        for (const Polygon& polygon : sector.polygons) {
+            bytes += bytes_of(polygon.vertex_indices) + bytes_of(polygon.routes);
+        }
+    }
+    return bytes;
+}
 
 LevelRequest arrival(std::uint32_t level) {
     return {level, 0, 300, 280, 540, 0, 0, false};
@@ -73,8 +92,6 @@ void BM_CacheOfTwentyNineLevels(benchmark::State& state) {
             state.SkipWithError("the generated installation did not load");
             return;
         }
-        // Heap in use with level 1 played against level 30 played and the rest remembered.
-        const std::size_t before = mallinfo2().uordblks;
         for (std::uint32_t level = 1; level < 30; ++level) {
             quiet.str({});
             if (change_level(session, installation.lab(), arrival(level), false, nullptr, quiet,
@@ -83,9 +100,12 @@ void BM_CacheOfTwentyNineLevels(benchmark::State& state) {
                 return;
             }
         }
-        const std::size_t cache_bytes = mallinfo2().uordblks - before;
+        std::size_t cache_bytes = 0;
+        for (const auto& [index, level] : session.level_cache) {
+            cache_bytes += level_bytes(level);
+        }
         state.counters["cached_levels"] = static_cast<double>(session.level_cache.size());
-        state.counters["heap_growth_kib"] = static_cast<double>(cache_bytes) / 1024.0;
+        state.counters["cache_kib"] = static_cast<double>(cache_bytes) / 1024.0;
     }
 }
 BENCHMARK(BM_CacheOfTwentyNineLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
