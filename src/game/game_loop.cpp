@@ -520,6 +520,11 @@ bool run_frame(HostLoop& loop) {
         trace_update(loop, *input, report);
     }
     take_report(loop, *input, report);
+    if (report.bomb_failure) {
+        platform::log("Bomb presentation failed: %s", report.bomb_failure->c_str());
+        loop.exit_code = 1;
+        return false;
+    }
     if (report.death_due != DeathKind::None && !start_death(loop, report.death_due)) {
         return false;
     }
@@ -575,11 +580,6 @@ ViewSettings view_settings(const UserSettings& settings) {
     view.selected_width = settings.selected_width;
     view.selected_height = settings.selected_height;
     return view;
-    if (report.bomb_failure) {
-        platform::log("Bomb presentation failed: %s", report.bomb_failure->c_str());
-        loop.exit_code = 1;
-        return false;
-    }
 }
 
 } // namespace korvalen
