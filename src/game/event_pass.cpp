@@ -4,6 +4,7 @@
 #include "frontend/controls_config.hpp"
 #include "game/map_flow.hpp"
 #include "platform/core.hpp"
+#include "platform/input.hpp"
 #include "platform/log.hpp"
 #include "platform/shot_trace.hpp"
 #include "platform/time.hpp"
@@ -149,7 +150,7 @@ std::optional<platform::Event> game_key_for_button(const EventPass& pass,
     if (scancode == Scancode::Unknown) {
         return std::nullopt;
     }
-    return key_event_for_button(event, scancode, pass.window.id());
+    return platform::key_event_for_button(event, scancode, pass.window.id());
 }
 
 // Alt+Enter, except where the classic scheme runs and fires with those keys.
@@ -199,7 +200,7 @@ bool handle_game_event(const EventPass& pass, const platform::Event& event, Even
     if (platform::shot_trace().enabled) {
         trace_mouse_button(pass, event);
     }
-    if (is_controller_button(event)) {
+    if (platform::is_controller_button(event)) {
         const std::optional<platform::Event> key = game_key_for_button(pass, event);
         return !key || handle_game_event(pass, *key, outcome);
     }

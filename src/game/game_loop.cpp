@@ -3,8 +3,11 @@
 #include "audio/audio_output.hpp"
 #include "audio/effects.hpp"
 #include "cinematics/cinematic_result.hpp"
+#include "cinematics/communication.hpp"
 #include "cinematics/death_presentation.hpp"
 #include "cinematics/elevator_ride.hpp"
+#include "cinematics/ending.hpp"
+#include "cinematics/shuttle.hpp"
 #include "frontend/atomic_file.hpp"
 #include "frontend/code_screen.hpp"
 #include "frontend/continuation.hpp"
@@ -37,6 +40,7 @@
 #include <exception>
 #include <functional>
 #include <iostream>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -75,9 +79,13 @@ struct HostLoop {
     ShownCodes shown_codes;                // continuation codes this game has shown
     std::optional<CodeScreen> code_screen; // a code waiting for a key
     std::uint64_t door_sounds_completed = 0;
-    bool menu_due = false; // the dead player's game is over: the menu opens on the next frame
+    bool menu_due = false; // the game is over or won: the menu opens on the next frame
     bool surge_trace = false;
 };
+
+float master_gain(const UserSettings& settings) {
+    return static_cast<float>(settings.master_volume) / 100.0f;
+}
 
 void log_render(RenderLogLevel level, std::string_view message) {
     if (level == RenderLogLevel::Warning) {
@@ -330,6 +338,11 @@ bool run_code_screen_frame(HostLoop& loop) {
              event.window_id == loop.window.id())) {
             return false;
         }
+        // Any controller button counts as the key the box waits for.
+        if (platform::is_controller_button(event)) {
+            event =
+                platform::key_event_for_button(event, platform::Scancode::Return, loop.window.id());
+        }
         if (event.window_id == loop.window.id() && loop.code_screen->take_input(event)) {
             break;
         }
@@ -375,11 +388,29 @@ bool run_story_door(HostLoop& loop, StoryDoor door, FrameInput& record, bool& le
     CinematicResult result = CinematicResult::Finished;
     left = false;
     if (door == StoryDoor::Communication) {
+        result = play_communication(
+            loop.window, loop.data_folder, [&loop](std::span<const std::uint32_t> picture) {
+                return present_dos_frame(loop.composer, picture) && loop.renderer.present();
+            });
+        record.cinematics.push_back(result);
         end_communication(session, platform::ticks_ns());
     } else {
+        BoardingContext context;
+        for (std::size_t slot = 0; slot < context.held_objects.size(); ++slot) {
+            context.held_objects[slot] = static_cast<std::uint16_t>(session.player.cards[slot]);
+        }
+        context.all_security_off = session.interaction.all_security_off;
+        const ShuttleOutcome shuttle = play_shuttle(loop.window, loop.renderer, loop.data_folder,
+                                                    context, master_gain(loop.settings));
+        result = shuttle.result;
+        left = shuttle.left;
+        // The boarding's result, then the flight's when the player launched.
+        record.cinematics.push_back(left ? CinematicResult::Finished : result);
+        if (left) {
+            record.cinematics.push_back(result);
+        }
         end_shuttle(session, left, platform::ticks_ns());
     }
-    record.cinematics.push_back(result);
     platform::reset_keyboard();
     loop.input.reset_input();
     loop.interaction_keys = InteractionKeys{};
@@ -429,6 +460,35 @@ bool start_death(HostLoop& loop, DeathKind kind) {
         return false;
     }
     loop.input.release_mouse();
+    return true;
+}
+
+// The level's last enemy has died: the ending, once a game, from the last picture; then the
+// menu, as after a game over. False ends the loop.
+bool run_ending(HostLoop& loop, FrameInput& record) {
+    GameSession& session = loop.session;
+    session.ending_played = true;
+    loop.audio.stop_all();
+    loop.input.reset_input();
+    loop.interaction_keys = InteractionKeys{};
+    begin_ending(session, platform::ticks_ns());
+    EndingEntry entry;
+    entry.rgba = loop.composer.dos;
+    entry.canvas.assign(death_pixel_count, 0);
+    const CinematicResult result = play_original_ending(
+        loop.window, loop.renderer, loop.data_folder, std::move(entry), master_gain(loop.settings));
+    record.cinematics.push_back(result);
+    platform::reset_keyboard();
+    loop.input.reset_input();
+    session.last_frame_ms = platform::ticks_ms();
+    if (result == CinematicResult::QuitRequested) {
+        return false;
+    }
+    if (result == CinematicResult::Failed) {
+        loop.exit_code = 1;
+        return false;
+    }
+    loop.menu_due = true;
     return true;
 }
 
@@ -529,6 +589,9 @@ bool run_frame(HostLoop& loop) {
         return false;
     }
     loop.menu_due = report.death_menu;
+    if (report.final_enemy_dead && !loop.session.ending_played) {
+        return run_ending(loop, record.frame);
+    }
     if (!run_transitions(loop, report, record.frame)) {
         return false;
     }

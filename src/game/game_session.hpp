@@ -91,6 +91,7 @@ struct GameSession {
     // What a death shows, loaded with the helmet; without it a death goes straight to the menu.
     std::optional<DeathResources> death_resources;
     DeathState death;
+    bool ending_played = false; // the ending plays once a game
 };
 
 // Firing is possible: the weapons' pictures loaded.

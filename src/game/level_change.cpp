@@ -143,6 +143,7 @@ LevelChangeResult change_level(GameSession& session, const std::filesystem::path
         session.level_cache.clear();
         reset_player(session.player);
         session.death = DeathState{};
+        session.ending_played = false;
         if (carried) {
             restore_player(session.player, *carried);
         }

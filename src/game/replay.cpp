@@ -229,6 +229,13 @@ private:
 bool replay_transitions(GameSession& session, const FrameInput& frame, const FrameReport& report,
                         const std::filesystem::path& lab_path) {
     RecordedCinematics cinematics(frame);
+    if (report.final_enemy_dead && !session.ending_played) {
+        session.ending_played = true;
+        begin_ending(session, frame.ns);
+        session.last_frame_ms = frame.ms;
+        const CinematicResult result = cinematics.next();
+        return result != CinematicResult::QuitRequested && result != CinematicResult::Failed;
+    }
     std::ostringstream quiet;
     std::optional<ElevatorRequest> ride_request = report.level_request;
     if (report.story_door != StoryDoor::None) {
@@ -267,40 +274,55 @@ bool replay_transitions(GameSession& session, const FrameInput& frame, const Fra
 
 } // namespace
 
-void play_recording(GameSession& session, const Recording& recording,
+namespace {
+
+void restart_from(GameSession& session, const std::filesystem::path& lab_path,
+                  const std::string& code, std::uint64_t ms, std::uint64_t ns) {
+    const Continuation* continuation = code.empty() ? nullptr : find_continuation(code);
+    if (!lab_path.empty() && (code.empty() || continuation)) {
+        std::ostringstream quiet;
+        restart_game(session, lab_path, continuation, ms, ns, quiet, quiet);
+    }
+}
+
+} // namespace
+
+void begin_playback(GameSession& session, const Recording& recording,
                     const std::filesystem::path& lab_path) {
     session.colored_lights = recording.colored_lights;
     session.ignore_locker_codes = recording.ignore_locker_codes;
-    std::ostringstream quiet;
     if (!lab_path.empty()) {
         load_death_presentation(session, lab_path.parent_path() / "DATA");
     }
-    const auto restart_from = [&](const std::string& code, std::uint64_t ms, std::uint64_t ns) {
-        const Continuation* continuation = code.empty() ? nullptr : find_continuation(code);
-        if (!lab_path.empty() && (code.empty() || continuation)) {
-            restart_game(session, lab_path, continuation, ms, ns, quiet, quiet);
-        }
-    };
     if (!recording.code.empty()) {
-        restart_from(recording.code, recording.start_ms, recording.start_ns);
+        restart_from(session, lab_path, recording.code, recording.start_ms, recording.start_ns);
     }
     start_play(session, recording.start_ms, recording.start_ns);
+}
+
+bool play_frame(GameSession& session, const FrameInput& frame,
+                const std::filesystem::path& lab_path) {
+    const FrameReport report = step_frame(session, frame);
+    // The game starts it from its last picture; the states do not depend on the picture.
+    if (report.death_due != DeathKind::None) {
+        const std::vector<std::uint32_t> picture(death_pixel_count, 0x000000FF);
+        death_start(session.death, *session.death_resources, report.death_due, picture);
+    }
+    return replay_transitions(session, frame, report, lab_path);
+}
+
+void play_recording(GameSession& session, const Recording& recording,
+                    const std::filesystem::path& lab_path) {
+    begin_playback(session, recording, lab_path);
     std::size_t next_restart = 0;
     for (std::size_t i = 0; i < recording.frames.size(); ++i) {
         for (; next_restart < recording.restarts.size() &&
                recording.restarts[next_restart].before_frame == i;
              ++next_restart) {
             const Restart& r = recording.restarts[next_restart];
-            restart_from(r.code, r.ms, r.ns);
+            restart_from(session, lab_path, r.code, r.ms, r.ns);
         }
-        const FrameInput& frame = recording.frames[i];
-        const FrameReport report = step_frame(session, frame);
-        // The game starts it from its last picture; the states do not depend on the picture.
-        if (report.death_due != DeathKind::None) {
-            const std::vector<std::uint32_t> picture(death_pixel_count, 0x000000FF);
-            death_start(session.death, *session.death_resources, report.death_due, picture);
-        }
-        if (!replay_transitions(session, frame, report, lab_path)) {
+        if (!play_frame(session, recording.frames[i], lab_path)) {
             return; // the game ended there
         }
     }

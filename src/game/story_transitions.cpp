@@ -50,6 +50,16 @@ void end_communication(GameSession& session, std::uint64_t now_ns) {
     session.mover.stop(now_ns);
 }
 
+void begin_ending(GameSession& session, std::uint64_t now_ns) {
+    if (session.shots) {
+        session.shots->slots = {};
+        session.shots->sprites.clear();
+    }
+    close_interaction(session.interaction);
+    session.modal.reset();
+    session.mover.set_running(false, now_ns);
+}
+
 LevelRequest shuttle_arrival() {
     return {22, 1, 320, 300, 0, 0, 8, false};
 }

@@ -23,6 +23,10 @@ LevelRequest shuttle_arrival();
 // After the shuttle: when it did not leave, the player stands at its door in sector 38.
 void end_shuttle(GameSession& session, bool left, std::uint64_t now_ns);
 
+// Before the ending: no shot stays in flight, the interfaces and the map close and the
+// simulation stops.
+void begin_ending(GameSession& session, std::uint64_t now_ns);
+
 // Places the camera as a start at `start` of the current level would. False (with "Level load
 // failed: %s" logged) when no camera fits there; the camera then stays.
 bool place_camera_at(GameSession& session, const PlayerStart& start);

@@ -2,6 +2,7 @@
 #include "game/game_loop.hpp"
 #include "game/level_entry.hpp"
 #include "game/replay.hpp"
+#include "interaction/interaction_state.hpp"
 #include "platform/core.hpp"
 #include "platform/events.hpp"
 #include "platform/renderer.hpp"
@@ -11,6 +12,7 @@
 #include "support/temp_dir.hpp"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +97,18 @@ TEST(Replay, RecordedGamesEndInTheirStoredState) {
             << stored << " is missing; run with KORVALEN_UPDATE_GOLDEN=1";
         EXPECT_EQ(dump, read_text(stored));
     }
+}
+
+// With the installation at hand the replay loads the death presentation as the game does, so
+// the recorded death goes on into it: by the recording's end the game-over lines are typed and
+// wait for a key.
+TEST(Replay, ARecordedDeathGoesOnIntoTheDeathPresentation) {
+    GameSession session;
+    load_level1(session);
+    play_recording(session, load_recording(replay_folder / "chase_death.rec"),
+                   shared_installation() / "GAME.LAB");
+    const std::string line = line_starting(end_state_dump(session), "death ");
+    EXPECT_EQ(line.rfind("death kind=1 stage=9 ", 0), 0u) << line;
 }
 
 TEST(Replay, FramesReadBackExactly) {
@@ -326,6 +340,127 @@ TEST(Replay, AGamePlayedByTheHostLoopReplaysToTheSameState) {
     load_level1(replayed);
     play_recording(replayed, parse_recording(text));
     EXPECT_EQ(end_state_dump(replayed), played);
+}
+
+// A player made of code: starts from the first continuation code, walks to the lift's reader,
+// rides to level 1 and back, and records every frame as the game would.
+class LiftRider {
+public:
+    LiftRider() {
+        recording.start_ms = 1000;
+        recording.start_ns = 1'000'000'000;
+        recording.code = "K2V7RQ4M"; // level 2, sector 0, beside the lift
+        load_level1(session);
+        begin_playback(session, recording, lab);
+    }
+
+    void frame(FrameInput input = {}) {
+        ms += 16;
+        input.ms = ms;
+        input.ns = ms * 1'000'000;
+        recording.frames.push_back(input);
+        ASSERT_TRUE(play_frame(session, input, lab));
+    }
+
+    // Walks straight (without turning) to 60 units in front of the sector's lift reader.
+    void walk_to_reader() {
+        const InteractiveWall* reader = nullptr;
+        for (const InteractiveWall& wall : session.interactive_walls) {
+            const Vec2 middle{(wall.x1 + wall.x2) / 2, (wall.y1 + wall.y2) / 2};
+            if (wall.kind == WallKind::ElevatorReader &&
+                (!reader || distance(middle) < distance({(reader->x1 + reader->x2) / 2,
+                                                         (reader->y1 + reader->y2) / 2}))) {
+                reader = &wall;
+            }
+        }
+        ASSERT_NE(reader, nullptr);
+        const double dx = reader->x2 - reader->x1;
+        const double dy = reader->y2 - reader->y1;
+        const double length = std::hypot(dx, dy);
+        const Vec2 target{(reader->x1 + reader->x2) / 2 + 60 * dy / length,
+                          (reader->y1 + reader->y2) / 2 - 60 * dx / length};
+        for (int i = 0; i < 600 && distance(target) > 4.0; ++i) {
+            const double c = std::cos(session.camera.angle);
+            const double s = std::sin(session.camera.angle);
+            const double wx = (target.x - session.camera.x) / distance(target);
+            const double wy = (target.y - session.camera.y) / distance(target);
+            // Forward and sideways parts of the way, as the walk composes them.
+            frame(walking(c * wx + s * wy, s * wx - c * wy));
+        }
+        ASSERT_LE(distance(target), 4.0);
+        frame(walking(0.0, 0.0));
+    }
+
+    // Uses the reader with the first card and rides to the destination in slot `stop`.
+    void ride_to(int stop) {
+        const std::uint32_t level = session.level_file->level.index;
+        frame(interface({.use = true}));
+        ASSERT_TRUE(session.interaction.open);
+        settle();
+        frame(interface({.confirm = true}));
+        settle();
+        ASSERT_EQ(session.interaction.mode, InteractionMode::ElevatorChoice);
+        for (int i = 0; i < stop; ++i) {
+            frame(interface({.direction = 3}));
+        }
+        frame(interface({.confirm = true}));
+        settle();
+        ASSERT_NE(session.level_file->level.index, level) << "the lift went elsewhere";
+    }
+
+    Recording recording;
+    GameSession session;
+
+private:
+    static FrameInput walking(double forward, double strafe) {
+        FrameInput input;
+        input.movement = MovementIntent{forward, strafe, 0.0, 0.0, false, false, false};
+        return input;
+    }
+    static FrameInput interface(const InteractionRequests& requests) {
+        FrameInput input;
+        input.interaction = requests;
+        return input;
+    }
+    double distance(Vec2 to) const {
+        return std::hypot(to.x - session.camera.x, to.y - session.camera.y);
+    }
+    void settle() {
+        for (int i = 0; i < 400 && session.interaction.open && session.interaction.step != 0; ++i) {
+            frame();
+        }
+    }
+
+    fs::path lab = shared_installation() / "GAME.LAB";
+    std::uint64_t ms = 1000;
+};
+
+TEST(Replay, ALiftRideThereAndBackFindsTheLevelAsItWasLeft) {
+    LiftRider rider;
+    ASSERT_EQ(rider.session.level_file->level.index, 1u);
+    rider.walk_to_reader();
+    const std::vector<EnemyRecord> left_with = rider.session.enemies->enemies;
+    rider.ride_to(2); // level 1's lift cabin
+    ASSERT_EQ(rider.session.level_file->level.index, 0u);
+    EXPECT_EQ(rider.session.camera.sector, 9u);
+    rider.walk_to_reader();
+    rider.ride_to(1); // back to level 2
+    ASSERT_EQ(rider.session.level_file->level.index, 1u);
+    EXPECT_EQ(rider.session.enemies->enemies, left_with)
+        << "level 2's enemies wait where they were while the player is away";
+
+    // The recording, read back and played from the start, ends in the same state.
+    const std::string text = replay_header_text(rider.recording) + [&] {
+        std::string frames;
+        for (const FrameInput& frame : rider.recording.frames) {
+            frames += replay_frame_line(frame);
+        }
+        return frames;
+    }();
+    GameSession replayed;
+    load_level1(replayed);
+    play_recording(replayed, parse_recording(text), shared_installation() / "GAME.LAB");
+    EXPECT_EQ(end_state_dump(replayed), end_state_dump(rider.session));
 }
 
 } // namespace
