@@ -50,7 +50,7 @@ public:
 private:
     std::optional<CinematicResult> drain_events() {
         platform::Event event;
-        while (platform::poll_event(event)) {
+        while (poll_cinematic_event(event, window_id_)) {
             if (options_.on_event) {
                 options_.on_event(event);
             }

@@ -1,5 +1,6 @@
 #include "cinematics/cinematic_input.hpp"
 
+#include "platform/events.hpp"
 #include "platform/input.hpp"
 #include "platform/keys.hpp"
 
@@ -15,6 +16,50 @@ bool is_skip_key(const platform::Event& event, std::uint32_t window_id) {
     return event.type == platform::EventType::KeyDown && event.window_id == window_id &&
            !event.key.repeat &&
            (event.key.scancode == Scancode::Space || event.key.scancode == Scancode::E);
+}
+
+std::optional<platform::Event> cinematic_key_for_button(const platform::Event& event,
+                                                        std::uint32_t window_id) {
+    using platform::ControllerButton;
+    using platform::Scancode;
+    if (!platform::is_controller_button(event)) {
+        return std::nullopt;
+    }
+    Scancode scancode = Scancode::Unknown;
+    switch (event.controller.button) {
+    case ControllerButton::A:
+        scancode = Scancode::Space;
+        break;
+    case ControllerButton::B:
+    case ControllerButton::Start:
+        scancode = Scancode::Escape;
+        break;
+    case ControllerButton::DpadUp:
+        scancode = Scancode::Up;
+        break;
+    case ControllerButton::DpadDown:
+        scancode = Scancode::Down;
+        break;
+    case ControllerButton::DpadLeft:
+        scancode = Scancode::Left;
+        break;
+    case ControllerButton::DpadRight:
+        scancode = Scancode::Right;
+        break;
+    default:
+        return std::nullopt;
+    }
+    return platform::key_event_for_button(event, scancode, window_id);
+}
+
+bool poll_cinematic_event(platform::Event& event, std::uint32_t window_id) {
+    if (!platform::poll_event(event)) {
+        return false;
+    }
+    if (const std::optional<platform::Event> key = cinematic_key_for_button(event, window_id)) {
+        event = *key;
+    }
+    return true;
 }
 
 WindowEventEffect window_event_effect(const platform::Event& event, std::uint32_t window_id) {

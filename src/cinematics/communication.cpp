@@ -384,7 +384,7 @@ CinematicResult run_communication(platform::Window& window, const CommunicationR
     std::uint64_t last = now();
     while (true) {
         platform::Event event;
-        while (platform::poll_event(event)) {
+        while (poll_cinematic_event(event, window_id)) {
             const WindowEventEffect effect = window_event_effect(event, window_id);
             if (effect == WindowEventEffect::Quit) {
                 return CinematicResult::QuitRequested;

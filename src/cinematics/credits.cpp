@@ -381,7 +381,7 @@ CinematicResult run_credits(platform::Window& window, platform::Renderer& render
     const std::uint32_t window_id = window.id();
     for (double t = 0.0; t < credits_duration; t = clock.advance(now())) {
         platform::Event event;
-        while (platform::poll_event(event)) {
+        while (poll_cinematic_event(event, window_id)) {
             const WindowEventEffect effect = window_event_effect(event, window_id);
             if (effect == WindowEventEffect::FocusGained ||
                 effect == WindowEventEffect::FocusLost) {

@@ -617,7 +617,7 @@ enum class BeforeStart { Play, Escape, Skip, Quit };
 BeforeStart drain_before_start(std::uint32_t window_id) {
     BeforeStart seen = BeforeStart::Play;
     platform::Event event;
-    while (platform::poll_event(event)) {
+    while (poll_cinematic_event(event, window_id)) {
         if (window_event_effect(event, window_id) == WindowEventEffect::Quit) {
             return BeforeStart::Quit;
         }

@@ -11,13 +11,6 @@
 
 namespace korvalen {
 
-bool is_controller_button(const platform::Event& event);
-
-// The key event a button event becomes in `window_id`: down or up as the button went, never a
-// repeat, no modifiers.
-platform::Event key_event_for_button(const platform::Event& button, platform::Scancode scancode,
-                                     std::uint32_t window_id);
-
 // In menus: the D-pad moves, A chooses (Return), B goes back and Start closes (Escape). None
 // for other buttons and other events.
 std::optional<platform::Event> menu_key_for_button(const platform::Event& event,

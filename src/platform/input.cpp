@@ -76,6 +76,23 @@ Keycode keycode_from_scancode(Scancode scancode) {
     return static_cast<Keycode>(static_cast<std::uint32_t>(key));
 }
 
+bool is_controller_button(const Event& event) {
+    return event.type == EventType::ControllerButtonDown ||
+           event.type == EventType::ControllerButtonUp;
+}
+
+Event key_event_for_button(const Event& button, Scancode scancode, std::uint32_t window_id) {
+    Event key;
+    const bool down = button.type == EventType::ControllerButtonDown;
+    key.type = down ? EventType::KeyDown : EventType::KeyUp;
+    key.timestamp_ns = button.timestamp_ns;
+    key.window_id = window_id;
+    key.key.scancode = scancode;
+    key.key.key = keycode_from_scancode(scancode);
+    key.key.down = down;
+    return key;
+}
+
 MouseState mouse_state() {
     const internal::InputState& input = internal::hub().input;
     return {input.mouse_buttons, input.mouse.x, input.mouse.y};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/events.hpp"
 #include "platform/keys.hpp"
 
 #include <array>
@@ -24,6 +25,12 @@ Keymod mod_state();
 
 // Virtual key of a scancode in the current layout (unshifted).
 Keycode keycode_from_scancode(Scancode scancode);
+
+// Controller buttons that stand for keys, in menus, interfaces and cinematics alike.
+bool is_controller_button(const Event& event);
+// The key event a button event becomes in `window_id`: down or up as the button went, never a
+// repeat, no modifiers.
+Event key_event_for_button(const Event& button, Scancode scancode, std::uint32_t window_id);
 
 struct MouseState {
     std::uint32_t buttons = 0; // see mouse_button_mask()

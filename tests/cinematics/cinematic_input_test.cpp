@@ -3,6 +3,7 @@
 #include "platform/input.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace korvalen {
 namespace {
@@ -25,6 +26,13 @@ Event window_event(EventType type, std::uint32_t window) {
     Event event;
     event.type = type;
     event.window_id = window;
+    return event;
+}
+
+Event button(EventType type, platform::ControllerButton which) {
+    Event event;
+    event.type = type;
+    event.controller.button = which;
     return event;
 }
 
@@ -95,6 +103,32 @@ TEST_F(ResetKeyboardTest, ReleasesHeldKeysAndDropsOnlyQueuedKeyEvents) {
     const std::vector<Event> left = drain_events();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].type, EventType::WindowFocusLost);
+}
+
+TEST(CinematicInput, ControllerButtonsStandForTheKeysScenesHear) {
+    using platform::ControllerButton;
+    const struct {
+        Event event;
+        std::optional<Scancode> key;
+        bool skips;
+    } cases[] = {
+        {button(EventType::ControllerButtonDown, ControllerButton::A), Scancode::Space, true},
+        {button(EventType::ControllerButtonUp, ControllerButton::A), Scancode::Space, false},
+        {button(EventType::ControllerButtonDown, ControllerButton::Start), Scancode::Escape, false},
+        {button(EventType::ControllerButtonDown, ControllerButton::B), Scancode::Escape, false},
+        {button(EventType::ControllerButtonDown, ControllerButton::DpadUp), Scancode::Up, false},
+        {button(EventType::ControllerButtonDown, ControllerButton::Y), std::nullopt, false},
+        {key(EventType::KeyDown, ours, Scancode::Space), std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        const std::optional<Event> mapped = cinematic_key_for_button(c.event, ours);
+        ASSERT_EQ(mapped.has_value(), c.key.has_value());
+        if (mapped) {
+            EXPECT_EQ(mapped->key.scancode, *c.key);
+            EXPECT_EQ(mapped->window_id, ours) << "the cinematic's window hears it";
+            EXPECT_EQ(is_skip_key(*mapped, ours), c.skips);
+        }
+    }
 }
 
 } // namespace
