@@ -22,34 +22,16 @@ std::optional<platform::Event> cinematic_key_for_button(const platform::Event& e
                                                         std::uint32_t window_id) {
     using platform::ControllerButton;
     using platform::Scancode;
-    if (!platform::is_controller_button(event)) {
-        return std::nullopt;
-    }
-    Scancode scancode = Scancode::Unknown;
-    switch (event.controller.button) {
-    case ControllerButton::A:
-        scancode = Scancode::Space;
-        break;
-    case ControllerButton::B:
-    case ControllerButton::Start:
-        scancode = Scancode::Escape;
-        break;
-    case ControllerButton::DpadUp:
-        scancode = Scancode::Up;
-        break;
-    case ControllerButton::DpadDown:
-        scancode = Scancode::Down;
-        break;
-    case ControllerButton::DpadLeft:
-        scancode = Scancode::Left;
-        break;
-    case ControllerButton::DpadRight:
-        scancode = Scancode::Right;
-        break;
-    default:
-        return std::nullopt;
-    }
-    return platform::key_event_for_button(event, scancode, window_id);
+    static constexpr platform::ButtonKey keys[] = {
+        {ControllerButton::A, Scancode::Space},
+        {ControllerButton::B, Scancode::Escape},
+        {ControllerButton::Start, Scancode::Escape},
+        {ControllerButton::DpadUp, Scancode::Up},
+        {ControllerButton::DpadDown, Scancode::Down},
+        {ControllerButton::DpadLeft, Scancode::Left},
+        {ControllerButton::DpadRight, Scancode::Right},
+    };
+    return platform::key_event_for_button(event, keys, window_id);
 }
 
 bool poll_cinematic_event(platform::Event& event, std::uint32_t window_id) {

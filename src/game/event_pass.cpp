@@ -9,6 +9,7 @@
 #include "platform/shot_trace.hpp"
 #include "platform/time.hpp"
 
+#include <span>
 #include <string_view>
 
 namespace korvalen {
@@ -110,47 +111,29 @@ void use_terminal_instead_of_firing(const EventPass& pass) {
     }
 }
 
-// The key a controller button stands for in play; none for buttons without a use there.
+// The key a controller button stands for in play; none for buttons without a use there. A uses
+// (and confirms in terminals and the inventory); B closes what is open, while in plain play the
+// menu stays on Start.
 std::optional<platform::Event> game_key_for_button(const EventPass& pass,
                                                    const platform::Event& event) {
     using platform::ControllerButton;
+    static constexpr platform::ButtonKey keys[] = {
+        {ControllerButton::B, Scancode::Escape},
+        {ControllerButton::A, Scancode::E},
+        {ControllerButton::Start, Scancode::Escape},
+        {ControllerButton::Y, Scancode::I},
+        {ControllerButton::DpadUp, Scancode::Up},
+        {ControllerButton::DpadDown, Scancode::Down},
+        {ControllerButton::DpadLeft, Scancode::Left},
+        {ControllerButton::DpadRight, Scancode::Right},
+    };
     const GameSession& session = pass.session;
     const bool escape_taken = (session.modal && session.modal->takes_escape) ||
                               interaction_takes_escape(session.interaction);
-    Scancode scancode = Scancode::Unknown;
-    switch (event.controller.button) {
-    case ControllerButton::A:
-        scancode = Scancode::E; // uses, and confirms in terminals and the inventory
-        break;
-    case ControllerButton::B:
-        // Closes what is open; in plain play the menu stays on Start.
-        scancode = escape_taken ? Scancode::Escape : Scancode::Unknown;
-        break;
-    case ControllerButton::Start:
-        scancode = Scancode::Escape;
-        break;
-    case ControllerButton::Y:
-        scancode = Scancode::I;
-        break;
-    case ControllerButton::DpadUp:
-        scancode = Scancode::Up;
-        break;
-    case ControllerButton::DpadDown:
-        scancode = Scancode::Down;
-        break;
-    case ControllerButton::DpadLeft:
-        scancode = Scancode::Left;
-        break;
-    case ControllerButton::DpadRight:
-        scancode = Scancode::Right;
-        break;
-    default:
-        break;
-    }
-    if (scancode == Scancode::Unknown) {
-        return std::nullopt;
-    }
-    return platform::key_event_for_button(event, scancode, pass.window.id());
+    // Without a screen that takes Escape, B (the table's first entry) stands for nothing.
+    const std::span<const platform::ButtonKey> table =
+        escape_taken ? std::span(keys) : std::span(keys).subspan(1);
+    return platform::key_event_for_button(event, table, pass.window.id());
 }
 
 // Alt+Enter, except where the classic scheme runs and fires with those keys.

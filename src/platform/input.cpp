@@ -93,6 +93,19 @@ Event key_event_for_button(const Event& button, Scancode scancode, std::uint32_t
     return key;
 }
 
+std::optional<Event> key_event_for_button(const Event& event, std::span<const ButtonKey> keys,
+                                          std::uint32_t window_id) {
+    if (!is_controller_button(event)) {
+        return std::nullopt;
+    }
+    for (const ButtonKey& entry : keys) {
+        if (entry.button == event.controller.button) {
+            return key_event_for_button(event, entry.scancode, window_id);
+        }
+    }
+    return std::nullopt;
+}
+
 MouseState mouse_state() {
     const internal::InputState& input = internal::hub().input;
     return {input.mouse_buttons, input.mouse.x, input.mouse.y};

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 
 namespace korvalen::platform {
 
@@ -31,6 +33,16 @@ bool is_controller_button(const Event& event);
 // The key event a button event becomes in `window_id`: down or up as the button went, never a
 // repeat, no modifiers.
 Event key_event_for_button(const Event& button, Scancode scancode, std::uint32_t window_id);
+
+// Which key each button stands for in one place of the program.
+struct ButtonKey {
+    ControllerButton button;
+    Scancode scancode;
+};
+// The key event a button event becomes under `keys`; none for other events and for buttons the
+// table leaves out.
+std::optional<Event> key_event_for_button(const Event& event, std::span<const ButtonKey> keys,
+                                          std::uint32_t window_id);
 
 struct MouseState {
     std::uint32_t buttons = 0; // see mouse_button_mask()
