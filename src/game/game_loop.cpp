@@ -78,6 +78,7 @@ struct HostLoop {
     std::optional<Recorder> recorder;
     ShownCodes shown_codes;                // continuation codes this game has shown
     std::optional<CodeScreen> code_screen; // a code waiting for a key
+    std::pair<std::uint64_t, std::uint64_t> code_offered_at; // the offering frame's ms and ns
     std::uint64_t door_sounds_completed = 0;
     bool menu_due = false; // the game is over or won: the menu opens on the next frame
     bool surge_trace = false;
@@ -318,12 +319,14 @@ void restart(HostLoop& loop, const Continuation* code) {
 }
 
 // After a lift ride or the shuttle, the code of the place reached, once a game.
-void offer_code(HostLoop& loop, std::uint32_t level, std::uint32_t sector) {
+void offer_code(HostLoop& loop, std::uint32_t level, std::uint32_t sector,
+                const FrameInput& record) {
     const Continuation* code = code_for_arrival(loop.shown_codes, level, sector);
     if (code == nullptr) {
         return;
     }
     loop.code_screen.emplace(*code);
+    loop.code_offered_at = {record.ms, record.ns};
     loop.input.release_mouse();
     platform::reset_keyboard();
     platform::flush_events(platform::EventType::KeyDown, platform::EventType::KeyUp);
@@ -354,8 +357,10 @@ bool run_code_screen_frame(HostLoop& loop) {
         loop.input.reset_input();
         loop.interaction_keys = InteractionKeys{};
         close_interaction(loop.session.interaction);
-        loop.session.mover.set_running(false, platform::ticks_ns());
-        loop.session.last_frame_ms = platform::ticks_ms();
+        // Play goes on from the time of the frame that offered the code, as a recording (which
+        // never waits for the box) goes on.
+        loop.session.mover.set_running(false, loop.code_offered_at.second);
+        loop.session.last_frame_ms = loop.code_offered_at.first;
         return true;
     }
     if (!draw(loop)) {
@@ -384,7 +389,7 @@ bool run_story_door(HostLoop& loop, StoryDoor door, FrameInput& record, bool& le
     loop.audio.stop_all();
     loop.input.reset_input();
     loop.interaction_keys = InteractionKeys{};
-    begin_story_transition(session, platform::ticks_ns());
+    begin_story_transition(session, record.ns);
     CinematicResult result = CinematicResult::Finished;
     left = false;
     if (door == StoryDoor::Communication) {
@@ -393,7 +398,7 @@ bool run_story_door(HostLoop& loop, StoryDoor door, FrameInput& record, bool& le
                 return present_dos_frame(loop.composer, picture) && loop.renderer.present();
             });
         record.cinematics.push_back(result);
-        end_communication(session, platform::ticks_ns());
+        end_communication(session, record.ns);
     } else {
         BoardingContext context;
         for (std::size_t slot = 0; slot < context.held_objects.size(); ++slot) {
@@ -409,12 +414,13 @@ bool run_story_door(HostLoop& loop, StoryDoor door, FrameInput& record, bool& le
         if (left) {
             record.cinematics.push_back(result);
         }
-        end_shuttle(session, left, platform::ticks_ns());
+        end_shuttle(session, left, record.ns);
     }
     platform::reset_keyboard();
     loop.input.reset_input();
     loop.interaction_keys = InteractionKeys{};
-    session.last_frame_ms = platform::ticks_ms();
+    // Like a ride, play goes on from the frame's own time, so a recording replays it exactly.
+    session.last_frame_ms = record.ms;
     if (result == CinematicResult::QuitRequested) {
         return false;
     }
@@ -429,14 +435,13 @@ bool run_story_door(HostLoop& loop, StoryDoor door, FrameInput& record, bool& le
                       arrival.level + 1, arrival.sector, static_cast<unsigned>(arrival.x),
                       static_cast<unsigned>(arrival.y), static_cast<unsigned>(arrival.angle),
                       static_cast<unsigned>(arrival.to_floor));
-        const LevelChangeResult changed =
-            change_level(session, loop.lab_path, arrival, false, nullptr, std::cout, std::cerr,
-                         platform::ticks_ns());
-        session.last_frame_ms = platform::ticks_ms();
+        const LevelChangeResult changed = change_level(session, loop.lab_path, arrival, false,
+                                                       nullptr, std::cout, std::cerr, record.ns);
+        session.last_frame_ms = record.ms;
         if (!after_level_change(loop, changed)) {
             return false;
         }
-        offer_code(loop, arrival.level, arrival.sector);
+        offer_code(loop, arrival.level, arrival.sector, record);
     }
     return true;
 }
@@ -471,7 +476,7 @@ bool run_ending(HostLoop& loop, FrameInput& record) {
     loop.audio.stop_all();
     loop.input.reset_input();
     loop.interaction_keys = InteractionKeys{};
-    begin_ending(session, platform::ticks_ns());
+    begin_ending(session, record.ns);
     EndingEntry entry;
     entry.rgba = loop.composer.dos;
     entry.canvas.assign(death_pixel_count, 0);
@@ -480,7 +485,7 @@ bool run_ending(HostLoop& loop, FrameInput& record) {
     record.cinematics.push_back(result);
     platform::reset_keyboard();
     loop.input.reset_input();
-    session.last_frame_ms = platform::ticks_ms();
+    session.last_frame_ms = record.ms;
     if (result == CinematicResult::QuitRequested) {
         return false;
     }
@@ -530,7 +535,7 @@ bool run_transitions(HostLoop& loop, const FrameReport& report, FrameInput& reco
     }
     if (rode == LevelChangeResult::Changed && ride_request->elevator) {
         offer_code(loop, static_cast<std::uint32_t>(ride_request->level),
-                   static_cast<std::uint32_t>(ride_request->sector));
+                   static_cast<std::uint32_t>(ride_request->sector), record);
     }
     return true;
 }
