@@ -1,5 +1,6 @@
 #include "game/story_transitions.hpp"
 
+#include "game/map_flow.hpp"
 #include "interaction/terminals.hpp"
 #include "platform/log.hpp"
 #include "world/initial_camera.hpp"
@@ -56,6 +57,7 @@ void begin_ending(GameSession& session, std::uint64_t now_ns) {
         session.shots->sprites.clear();
     }
     close_interaction(session.interaction);
+    close_map(session);
     session.modal.reset();
     session.mover.set_running(false, now_ns);
 }
