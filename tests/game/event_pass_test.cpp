@@ -1,8 +1,11 @@
 #include "game/event_pass.hpp"
 #include "input_fixture.hpp"
+#include "platform/virtual_controller.hpp"
 #include "support/temp_dir.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,8 @@ protected:
         }
         return handle_game_events({window, *input, settings, settings_path, session, keys});
     }
+
+    void check_buttons(const std::function<void(platform::ControllerButton, bool)>& press);
 
     InteractionKeys keys;
     testing_support::TempDir temp;
@@ -149,47 +154,96 @@ platform::Event pad(platform::ControllerButton button, bool down = true) {
     return e;
 }
 
-TEST_F(EventPassTest, ControllerButtonsActAsTheirKeys) {
-    using platform::ControllerButton;
-    const struct {
-        const char* name;
-        ControllerButton button;
-        std::optional<bool> screen_takes_escape; // none: no screen up
-        std::vector<Scancode> screen_keys;
-        bool menu;
-    } cases[] = {
-        {"A uses and confirms", ControllerButton::A, false, {Scancode::E}, false},
-        {"B closes a screen", ControllerButton::B, true, {Scancode::Escape}, false},
-        {"B in a screen that keeps Escape for the menu", ControllerButton::B, false, {}, false},
-        {"B in plain play", ControllerButton::B, std::nullopt, {}, false},
-        {"Start opens the menu", ControllerButton::Start, std::nullopt, {}, true},
-        {"Start over a screen that keeps Escape",
-         ControllerButton::Start,
-         true,
-         {Scancode::Escape},
-         false},
-        {"Y opens the inventory", ControllerButton::Y, false, {Scancode::I}, false},
-        {"D-pad up", ControllerButton::DpadUp, false, {Scancode::Up}, false},
-        {"D-pad down", ControllerButton::DpadDown, false, {Scancode::Down}, false},
-        {"D-pad left", ControllerButton::DpadLeft, false, {Scancode::Left}, false},
-        {"D-pad right", ControllerButton::DpadRight, false, {Scancode::Right}, false},
-        {"X has no use", ControllerButton::X, false, {}, false},
-    };
-    for (const auto& c : cases) {
+struct ButtonCase {
+    const char* name;
+    platform::ControllerButton button;
+    std::optional<bool> screen_takes_escape; // none: no screen up
+    std::vector<Scancode> screen_keys;
+    bool menu;
+};
+
+const ButtonCase button_cases[] = {
+    {"A uses and confirms", platform::ControllerButton::A, false, {Scancode::E}, false},
+    {"B closes a screen", platform::ControllerButton::B, true, {Scancode::Escape}, false},
+    {"B in a screen that keeps Escape for the menu",
+     platform::ControllerButton::B,
+     false,
+     {},
+     false},
+    {"B in plain play", platform::ControllerButton::B, std::nullopt, {}, false},
+    {"Start opens the menu", platform::ControllerButton::Start, std::nullopt, {}, true},
+    {"Start over a screen that keeps Escape",
+     platform::ControllerButton::Start,
+     true,
+     {Scancode::Escape},
+     false},
+    {"Y opens the inventory", platform::ControllerButton::Y, false, {Scancode::I}, false},
+    {"D-pad up", platform::ControllerButton::DpadUp, false, {Scancode::Up}, false},
+    {"D-pad down", platform::ControllerButton::DpadDown, false, {Scancode::Down}, false},
+    {"D-pad left", platform::ControllerButton::DpadLeft, false, {Scancode::Left}, false},
+    {"D-pad right", platform::ControllerButton::DpadRight, false, {Scancode::Right}, false},
+    {"X has no use", platform::ControllerButton::X, false, {}, false},
+};
+
+// Every case of the table, its button pressed, released and pressed again through `press`,
+// which queues the button's change as an event.
+void EventPassTest::check_buttons(
+    const std::function<void(platform::ControllerButton, bool)>& press) {
+    for (const ButtonCase& c : button_cases) {
         SCOPED_TRACE(c.name);
         session.modal.reset();
         screen_keys.clear();
         if (c.screen_takes_escape) {
             open_screen(ModalKind::Terminal, true, *c.screen_takes_escape);
         }
-        const EventOutcome outcome = pass({pad(c.button), pad(c.button, false), pad(c.button)});
+        press(c.button, true);
+        press(c.button, false);
+        press(c.button, true);
+        const EventOutcome outcome = pass({});
         EXPECT_EQ(outcome.menu_requested, c.menu);
         // Pressed twice: the release in between reaches the screen as a key release.
         std::vector<Scancode> twice = c.screen_keys;
         twice.insert(twice.end(), c.screen_keys.begin(), c.screen_keys.end());
         EXPECT_EQ(screen_keys, c.menu ? c.screen_keys : twice);
         drain(); // what the menu request left waiting
+        press(c.button, false);
+        drain();
     }
+}
+
+TEST_F(EventPassTest, ControllerButtonsActAsTheirKeys) {
+    check_buttons([](platform::ControllerButton button, bool down) {
+        ASSERT_TRUE(platform::push_event(pad(button, down)));
+    });
+}
+
+// The same with a controller plugged in through the system's device path.
+class PluggedEventPassTest : public EventPassTest {
+protected:
+    void SetUp() override {
+        EventPassTest::SetUp();
+        controllers.emplace();
+        ASSERT_TRUE(controllers->ok()) << platform::get_error();
+        device = platform::VirtualController::attach();
+        ASSERT_TRUE(device) << platform::get_error();
+        drain();
+    }
+
+    void TearDown() override {
+        device = platform::VirtualController();
+        controllers.reset();
+        EventPassTest::TearDown();
+    }
+
+    std::optional<platform::Controllers> controllers;
+    platform::VirtualController device;
+};
+
+TEST_F(PluggedEventPassTest, ButtonsOfAPluggedInControllerActAsTheirKeys) {
+    check_buttons([this](platform::ControllerButton button, bool down) {
+        ASSERT_TRUE(device.set_button(button, down)) << platform::get_error();
+        platform::pump_events();
+    });
 }
 
 TEST_F(EventPassTest, F12AsksForAScreenshotAndNothingElseHearsIt) {
