@@ -6,6 +6,7 @@
 #include "support/temp_dir.hpp"
 #include "synth/dss_writer.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -187,6 +188,63 @@ TEST(Startup, TheCreditsComeBeforeTheMenu) {
         EXPECT_EQ(result.exit_code, 0) << result.err;
         EXPECT_EQ(count_lines(result.err, " present ok=1\n"), c.game_frames) << result.err;
     }
+}
+
+// Blocks of Escape, Up and Return from `first` on: in the game, Escape opens the menu, whose
+// cursor wraps from its first row up to EXIT, so the program ends on its own once play runs;
+// cinematics that ignore these keys let them pass until then.
+std::string leave_through_menu_exit(int first, int last, int every) {
+    std::string script;
+    for (int frame = first; frame <= last; frame += every) {
+        script += std::to_string(frame) + " key Escape\n" + std::to_string(frame + every / 3) +
+                  " key Up\n" + std::to_string(frame + 2 * every / 3) + " key Return\n";
+    }
+    return script;
+}
+
+// Nothing but keys: the credits, NEW GAME in the menu, the presentation with its holds cut short,
+// the introduction (whose log line it writes as it starts), then level 1, left through the menu.
+TEST(Startup, NewGamePlaysThePresentationAndTheIntroductionBeforeLevelOne) {
+    TempDir home;
+    const fs::path scripts = home.path() / "scripts";
+    fs::create_directory(scripts);
+    const std::string script =
+        std::string(through_credits) + "2 key Return\n" + leave_through_menu_exit(3, 200'000, 30);
+    const ProcessResult result = run_game({(shared_installation() / "GAME.LAB").string()},
+                                          home.path(), {input_script(scripts, script)});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    const std::size_t intro = result.err.find("Original intro: ");
+    const std::size_t first_game_frame = result.err.find("RenderWorkers: ");
+    ASSERT_NE(intro, std::string::npos) << result.err;
+    ASSERT_NE(first_game_frame, std::string::npos) << result.err;
+    EXPECT_LT(intro, first_game_frame) << result.err;
+}
+
+// The last level's code lands in view of its only enemy; shot down, it plays the ending, which
+// goes on to the menu. The recording shows the ending finished, not quit: the program is left
+// through the menu's EXIT, never closed.
+TEST(Startup, TheLastLevelsEnemyShotDownPlaysTheEndingThenTheMenu) {
+    const auto last = std::find_if(continuations().begin(), continuations().end(),
+                                   [](const Continuation& c) { return c.level == 29; });
+    ASSERT_NE(last, continuations().end());
+    TempDir home;
+    const fs::path scripts = home.path() / "scripts";
+    fs::create_directory(scripts);
+    std::string script = std::string(through_credits) + "2 key Down\n3 key Return\n4 text " +
+                         std::string(last->code) + "\n5 key Return\n";
+    for (int frame = 10; frame < 1500; frame += 2) {
+        script += std::to_string(frame) + " click 480 300\n";
+    }
+    script += leave_through_menu_exit(1500, 200'000, 150);
+    const fs::path recording = home.path() / "game.rec";
+    const ProcessResult result =
+        run_game({(shared_installation() / "GAME.LAB").string()}, home.path(),
+                 {input_script(scripts, script), {"KORVALEN_RECORD", recording.string()}});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.err.find("Original ending: "), std::string::npos) << result.err;
+    // 0 is a finished cinematic's result.
+    EXPECT_NE(read_file(recording).find(" cinematic 0\n"), std::string::npos)
+        << read_file(recording);
 }
 
 TEST(Startup, TheMenuLeadsIntoTheGameAndKeepsItsOptions) {

@@ -101,6 +101,12 @@ void add_room_enemy(LevelBuilder& builder, std::size_t room, int mons_bank, Spli
     if (!spot) {
         return;
     }
+    add_enemy_at(builder, room, spot->first, spot->second, mons_bank, rng, activation);
+    keepouts.push_back(Keepout::around(spot->first, spot->second, 100));
+}
+
+void add_enemy_at(LevelBuilder& builder, std::size_t room, int x, int y, int mons_bank,
+                  SplitMix64& rng, std::uint16_t activation) {
     const Rect& r = builder.room(room);
     EnemyRecord e;
     e.hit_points = static_cast<std::uint16_t>(mons_bank == 9 ? 40 : rng.range(4, 12));
@@ -111,10 +117,9 @@ void add_room_enemy(LevelBuilder& builder, std::size_t room, int mons_bank, Spli
     e.direction = static_cast<std::uint16_t>(rng.range(0, 11) * 60);
     e.sprite = 0;
     // Patrol between here and a point across the room.
-    e.target_x = static_cast<std::uint16_t>(r.x0 + r.x1 - spot->first);
-    e.target_y = static_cast<std::uint16_t>(r.y0 + r.y1 - spot->second);
-    builder.add_enemy(room, spot->first, spot->second, e);
-    keepouts.push_back(Keepout::around(spot->first, spot->second, 100));
+    e.target_x = static_cast<std::uint16_t>(r.x0 + r.x1 - x);
+    e.target_y = static_cast<std::uint16_t>(r.y0 + r.y1 - y);
+    builder.add_enemy(room, x, y, e);
 }
 
 } // namespace korvalen::synth::detail

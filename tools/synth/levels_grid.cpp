@@ -192,6 +192,17 @@ std::uint16_t generator_image(int bank) {
     return 0;
 }
 
+// The point `distance` ahead of the cabin's arrival, along its arrival angle (world
+// coordinates). The last level's enemy waits there, in view as the player steps out, so the
+// ending is minutes away from the code that lands there.
+std::pair<int, int> in_front_of_arrival(const LevelBuilder& b, const CabinNeed& cabin,
+                                        int distance) {
+    const double radians = elevator_sets[cabin.set].arrival_angle * 3.14159265358979323846 / 360.0;
+    const int x = cabin.x + static_cast<int>(std::lround(distance * std::cos(radians)));
+    const int y = cabin.y + static_cast<int>(std::lround(distance * std::sin(radians)));
+    return {b.world_x(cabin.sector, x), b.world_y(cabin.sector, y)};
+}
+
 void populate(LevelBuilder& b, const LevelNeeds& needs, std::size_t level, SplitMix64& rng) {
     const int objet = level_objet_bank(level);
     const int mons = level_mons_bank(level);
@@ -207,6 +218,12 @@ void populate(LevelBuilder& b, const LevelNeeds& needs, std::size_t level, Split
                                   .value_or(std::pair{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2});
             b.add_entity(room, spot.first, spot.second, object_solid | generator_image(objet));
             keepouts.push_back(Keepout::around(spot.first, spot.second, 200));
+        }
+        if (level == final_level && !needs.cabins.empty() && room == needs.cabins[0].sector) {
+            const auto spot = in_front_of_arrival(b, needs.cabins[0], 350);
+            add_enemy_at(b, room, spot.first, spot.second, mons, rng, 2);
+            keepouts.push_back(Keepout::around(spot.first, spot.second, 100));
+            enemies_left = 0;
         }
         const bool quiet = is_arrival_room(needs, room) || room == 0;
         if (!quiet && enemies_left > 0 && (rng.chance(50) || room + 1 == b.room_count())) {

@@ -58,5 +58,8 @@ void decorate_room(LevelBuilder& builder, std::size_t room, int objet_bank, Spli
                    std::vector<Keepout>& keepouts, int count);
 void add_room_enemy(LevelBuilder& builder, std::size_t room, int mons_bank, SplitMix64& rng,
                     std::vector<Keepout>& keepouts, std::uint16_t activation);
+// An enemy at this spot of the room (world coordinates).
+void add_enemy_at(LevelBuilder& builder, std::size_t room, int x, int y, int mons_bank,
+                  SplitMix64& rng, std::uint16_t activation);
 
 } // namespace korvalen::synth::detail
