@@ -1,6 +1,8 @@
 #include "frontend/menu_fixture.hpp"
 #include "frontend/menu_frame.hpp"
 #include "frontend/port_menu.hpp"
+#include "platform/controller.hpp"
+#include "platform/virtual_controller.hpp"
 #include "support/temp_dir.hpp"
 
 #include <algorithm>
@@ -134,6 +136,34 @@ TEST_F(PortMenu, InputDecidesTheResult) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(run(c.events, c.paused), c.result);
+    }
+}
+
+TEST_F(PortMenu, APluggedInControllerChoosesAndGoesBack) {
+    const platform::Controllers controllers;
+    ASSERT_TRUE(controllers.ok()) << platform::get_error();
+    const struct {
+        const char* name;
+        platform::ControllerButton button;
+        bool paused;
+        MenuResult result;
+    } cases[] = {
+        {"A chooses the first row", platform::ControllerButton::A, false, MenuResult::NewGame},
+        {"Start goes back to the game", platform::ControllerButton::Start, true,
+         MenuResult::BackToGame},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::VirtualController pad = platform::VirtualController::attach();
+        ASSERT_TRUE(pad) << platform::get_error();
+        drain(); // its arrival
+        platform::push_event(focus());
+        ASSERT_TRUE(pad.set_button(c.button, true)) << platform::get_error();
+        UserSettings settings;
+        EXPECT_EQ(
+            run_port_menu(window, renderer, data_folder(), c.paused, settings, {}, nullptr).result,
+            c.result);
+        drain();
     }
 }
 
