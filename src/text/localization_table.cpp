@@ -191,14 +191,14 @@ constexpr std::array<UiText, 119> ui_rows{{
     {"modal.supply_bomb", "Bomb DAM10", "Bomba DAM10", "Bombe DAM10"},
 }};
 
-// The translations of the cinematic texts are not supplied yet: every row stays empty, so the
-// player's own English is shown.
+// Only the captions of the opening cards are translated so far (Spanish alone repaints them);
+// the other rows stay empty, so the player's own English is shown.
 constexpr std::array<CinematicText, 31> cinematic_rows{{
-    {"intro.presente", "", "", ""},
-    {"intro.who.01", "", "", ""},
-    {"intro.who.02", "", "", ""},
-    {"intro.who.03", "", "", ""},
-    {"intro.who.04", "", "", ""},
+    {"intro.presente", "", "PRESENTA", ""},
+    {"intro.who.01", "", "UN JUEGO DE", ""},
+    {"intro.who.02", "", "PROGRAMACIÓN", ""},
+    {"intro.who.03", "", "GRÁFICOS", ""},
+    {"intro.who.04", "", "MÚSICA Y SONIDO", ""},
     {"intro.pseq3.body", "", "", ""},
     {"intro.pseq6.body", "", "", ""},
     {"comm.question", "", "", ""},

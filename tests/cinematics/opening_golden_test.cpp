@@ -9,6 +9,7 @@
 #include "cinematics/presentation.hpp"
 #include "render/png_writer.hpp"
 #include "support/installation.hpp"
+#include "text/localization.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -86,8 +87,9 @@ void expect_golden(const char* name, const std::vector<SceneFrame>& actual,
 }
 
 // Steps until the sequence ends, keeping the picture of every scene change (the first picture
-// counts as one), then replays it to hash each scene halfway through: a card fades in from black,
-// so its first picture alone would show nothing.
+// counts as one), then replays it to hash each scene a third of the way through: a card fades in
+// from black, so its first picture alone would show nothing, and the title's halfway point is the
+// black start of its second pass.
 template <typename Start, typename Step>
 void record(Start start, int finished, Step step, std::vector<SceneFrame>& frames,
             std::vector<std::vector<std::uint32_t>>& pictures) {
@@ -107,7 +109,7 @@ void record(Start start, int finished, Step step, std::vector<SceneFrame>& frame
     state = start();
     std::size_t next = 0;
     for (int at = 0; next + 1 < began.size(); ++at) {
-        if (at == began[next] + (began[next + 1] - began[next]) / 2) {
+        if (at == began[next] + (began[next + 1] - began[next]) / 3) {
             frames.push_back({scenes[next], began[next], fnv1a(state.rgba)});
             pictures.push_back(state.rgba);
             ++next;
@@ -119,23 +121,23 @@ void record(Start start, int finished, Step step, std::vector<SceneFrame>& frame
 }
 
 constexpr SceneFrame presentation_golden[] = {
-    {0, 0, 0xea11f12b2c57be32ull},     {1, 70, 0x639054749775aee9ull},
-    {2, 154, 0x6991d57ad592cf05ull},   {1, 224, 0x639054749775aee9ull},
-    {2, 308, 0x6991d57ad592cf05ull},   {3, 378, 0xea11f12b2c57be32ull},
-    {4, 448, 0x73d78c5283b3ca76ull},   {5, 850, 0xda7329709c6b3325ull},
-    {6, 1038, 0xa0a76c16ee8fd43aull},  {7, 1440, 0xfa8ac635c152ea17ull},
-    {8, 1842, 0x6a2af70ddbd56822ull},  {9, 2244, 0x1b92f01ada14eea2ull},
+    {0, 0, 0x19b1a097b37aa2d0ull},     {1, 70, 0x483c66394f496836ull},
+    {2, 154, 0xfcadc0f2dc2f4a98ull},   {1, 224, 0x483c66394f496836ull},
+    {2, 308, 0xfcadc0f2dc2f4a98ull},   {3, 378, 0x4e29b411d5b36639ull},
+    {4, 448, 0x6598b28884bba990ull},   {5, 850, 0x5be2bc4ee84ba952ull},
+    {6, 1038, 0x3bb40ce4e4c2656eull},  {7, 1440, 0x5f18dbd345559509ull},
+    {8, 1842, 0x856e06a7456fb8f3ull},  {9, 2244, 0xf98401b2816e9f89ull},
     {10, 2646, 0xda7329709c6b3325ull},
 };
 
 constexpr SceneFrame introduction_golden[] = {
-    {0, 0, 0x1e3de255a36a0097ull},     {1, 103, 0xb83fbe66d70c2504ull},
-    {2, 224, 0x8438158dcfe31123ull},   {3, 928, 0x2262b8f7b05d1605ull},
-    {4, 978, 0xb83fbe66d70c2504ull},   {5, 1099, 0x8117b21d2f2c534bull},
-    {6, 2205, 0x3bff325bc99b1f55ull},  {7, 2310, 0xb8abd8dad465c7d4ull},
-    {8, 2366, 0xb68330d9e6d1e688ull},  {9, 2606, 0xf1a0a7c1c101337bull},
-    {10, 2726, 0x2d96a333cf0dceaaull}, {11, 2798, 0x5212c0c6a8294819ull},
-    {12, 2978, 0x24eca2b5fc7d6208ull}, {13, 3004, 0xda7329709c6b3325ull},
+    {0, 0, 0x8b9fdb810a6f7972ull},     {1, 103, 0x69dcb239ad8a6475ull},
+    {2, 224, 0xbecc1e33a53c8df3ull},   {3, 928, 0x2262b8f7b05d1605ull},
+    {4, 978, 0x64662640dce98855ull},   {5, 1099, 0x1629f876501da7b3ull},
+    {6, 2205, 0x333609251c4fe830ull},  {7, 2310, 0x2d081de4dabede2cull},
+    {8, 2366, 0x86f4e53e0f9e7fbbull},  {9, 2606, 0x538212dec1e5d854ull},
+    {10, 2726, 0x2d96a333cf0dceaaull}, {11, 2798, 0x0af3ad0c9b706257ull},
+    {12, 2978, 0x3260a1239fac8e7cull}, {13, 3004, 0xda7329709c6b3325ull},
     {14, 3005, 0xda7329709c6b3325ull},
 };
 
@@ -147,6 +149,46 @@ TEST(OpeningGolden, PresentationScenes) {
            [&](PresentationState& s) { presentation_step(s, resources, 1.0 / 70.0, false); },
            frames, pictures);
     expect_golden("presentation", frames, presentation_golden, pictures);
+}
+
+constexpr SceneFrame presentation_spanish_golden[] = {
+    {0, 0, 0x19b1a097b37aa2d0ull},     {1, 70, 0x483c66394f496836ull},
+    {2, 154, 0xfcadc0f2dc2f4a98ull},   {1, 224, 0x483c66394f496836ull},
+    {2, 308, 0xfcadc0f2dc2f4a98ull},   {3, 378, 0x4e29b411d5b36639ull},
+    {4, 448, 0xe4ad65653939bb90ull},   {5, 850, 0x5be2bc4ee84ba952ull},
+    {6, 1038, 0x5f7fe5acc1e002d3ull},  {7, 1440, 0x9e29e4497a850418ull},
+    {8, 1842, 0x8303564463f9ed6dull},  {9, 2244, 0x2c576bfdcb570e9aull},
+    {10, 2646, 0xda7329709c6b3325ull},
+};
+
+// The process-wide language set for one test and put back to none afterwards.
+class SpanishOpening : public ::testing::Test {
+protected:
+    void SetUp() override { set_current_language_source(&language_); }
+    void TearDown() override { set_current_language_source(nullptr); }
+
+private:
+    int language_ = language_spanish;
+};
+
+// The cards get their captions repainted, so exactly the card scenes differ from English.
+TEST_F(SpanishOpening, PresentationRepaintsTheCardCaptions) {
+    const PresentationResources resources = load_presentation(shared_installation() / "DATA");
+    std::vector<SceneFrame> frames;
+    std::vector<std::vector<std::uint32_t>> pictures;
+    record([&] { return presentation_start(resources, language_spanish); }, presentation_finished,
+           [&](PresentationState& s) { presentation_step(s, resources, 1.0 / 70.0, false); },
+           frames, pictures);
+    expect_golden("presentation_spanish", frames, presentation_spanish_golden, pictures);
+    if (updating()) {
+        return;
+    }
+    ASSERT_EQ(frames.size(), std::size(presentation_golden));
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const int scene = frames[i].scene;
+        const bool card = scene == 4 || (scene >= 6 && scene <= 9);
+        EXPECT_EQ(frames[i].hash != presentation_golden[i].hash, card) << "scene " << scene;
+    }
 }
 
 TEST(OpeningGolden, IntroductionScenes) {

@@ -2,6 +2,7 @@
 #include "synth/content_cinematics.hpp"
 #include "synth/content_death.hpp"
 #include "synth/content_glyphs.hpp"
+#include "synth/content_opening.hpp"
 #include "synth/content_palette.hpp"
 #include "synth/font_writer.hpp"
 
@@ -53,11 +54,6 @@ std::vector<SprImage> font(int count, int height, std::uint8_t color) {
     return glyph_bank(codes, height, 0, color);
 }
 
-std::vector<SprImage> concat(std::vector<SprImage> a, const std::vector<SprImage>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // The shuttle log needs a font five rows high: the 3 x 5 interface glyphs, lower case shown
 // as upper case.
 std::vector<SprImage> small_font(int count, std::uint8_t color) {
@@ -97,42 +93,12 @@ std::vector<SprImage> small_font(int count, std::uint8_t color) {
     return images;
 }
 
-SprImage logo() {
-    Canvas c(142, 92);
-    c.ring(71, 40, 38, pal::shade(pal::accent, 26));
-    c.ring(71, 40, 30, pal::shade(pal::accent, 18));
-    c.line(56, 18, 56, 62, pal::white);
-    c.line(57, 40, 86, 18, pal::white);
-    c.line(57, 40, 86, 62, pal::white);
-    c.text((142 - Canvas::text_width("SYNTH", 2)) / 2, 76, "SYNTH", pal::white, 2);
-    return c.image(71, 46);
-}
-
-SprImage lift_cabin() {
-    Canvas c(97, 105);
-    c.plate(0, 0, 97, 105, pal::steel, 14);
-    c.rect(10, 10, 77, 60, pal::shade(pal::amber, 22));
-    c.rect(47, 10, 3, 60, pal::shade(pal::grey, 4));
-    return c.image();
-}
-
-std::vector<SprImage> instruments() {
-    std::vector<SprImage> images = frames(88, 22, 14, pal::steel);
-    Canvas dash(320, 40);
-    dash.plate(0, 0, 320, 40, pal::steel, 8);
-    for (int x = 20; x < 300; x += 30) {
-        dash.rect(x, 12, 16, 10, pal::shade(pal::green, 12));
-    }
-    images.push_back(dash.image());
-    return images;
-}
-
 } // namespace
 
 std::vector<NamedBank> cinematic_banks() {
     const std::uint8_t ink = pal::shade(pal::green, 28);
     std::vector<NamedBank> banks;
-    banks.push_back({"CONCEPT.SPR", {logo()}});
+    banks.push_back({"CONCEPT.SPR", {studio_logo()}});
     banks.push_back({"PSEQ2_3.SPR", frames(37, 30, 20, pal::green)});
     banks.push_back({"PSEQ6_2.SPR", figure(4, 40, 60)});
     banks.push_back({"PSEQ7_2.SPR", ships(7, 2)});
@@ -142,15 +108,9 @@ std::vector<NamedBank> cinematic_banks() {
     banks.push_back({"PSEQ12_2.SPR", frames(9, 20, 20, pal::red)});
     banks.push_back({"PSEQ14_3.SPR", ships(5, 1)});
     banks.push_back({"CON_VUET.SPR", font(76, 8, ink)});
-    banks.push_back({"CON_VISA.SPR", concat(concat(font(69, 7, ink), figure(8, 48, 90)),
-                                            frames(1, 30, 10, pal::cyan))});
     banks.push_back({"NAV_INST.SPR", small_font(69, ink)});
-    banks.push_back({"NAV_INS2.SPR", instruments()});
     banks.push_back({"NAV_SEQ2.SPR", frames(16, 20, 12, pal::amber)});
     banks.push_back({"INBASE.SPR", ships(7, 2)});
-    banks.push_back({"FSEQ2_2.SPR", ships(7, 2)});
-    banks.push_back({"FSEQ4_2.SPR", frames(13, 30, 40, pal::accent)});
-    banks.push_back({"A_LEVEL.SPR", {lift_cabin()}});
     for (NamedBank& bank : death_banks()) {
         banks.push_back(std::move(bank));
     }

@@ -3,6 +3,7 @@
 #include "synth/anm_writer.hpp"
 #include "synth/content_canvas.hpp"
 #include "synth/content_death.hpp"
+#include "synth/content_opening.hpp"
 #include "synth/content_palette.hpp"
 #include "synth/content_random.hpp"
 
@@ -84,10 +85,6 @@ void explosion(Canvas& c, int cx, int cy, int r) {
     c.disc(cx, cy, r / 3, pal::white);
 }
 
-void caption(Canvas& c, int y, std::string_view text, int scale = 2) {
-    c.text((sw - Canvas::text_width(text, scale)) / 2, y, text, pal::white, scale);
-}
-
 Bytes frame_bytes(const Canvas& c) {
     return c.pixels();
 }
@@ -111,39 +108,6 @@ std::function<Canvas(int)> moving(Canvas base, std::function<void(Canvas&, int)>
         thing(c, f);
         return c;
     };
-}
-
-Canvas card(std::string_view top, std::string_view caption_text, int caption_y, std::uint64_t s) {
-    Canvas c = space(s, 3);
-    caption(c, 40, top, 2);
-    caption(c, caption_y, caption_text, 2);
-    return c;
-}
-
-void add_presentation(std::vector<NamedFile>& out, std::uint64_t seed) {
-    const Palette6 p = concept_palette6();
-    out.push_back({"CONCEPT.ANM", anm(p, 24, [&](int f) {
-                       Canvas c(sw, sh, pal::black);
-                       for (int k = 0; k <= f; k += 3) {
-                           c.ring(160, 100, 4 + 4 * (f - k), pal::shade(pal::accent, 30 - k));
-                       }
-                       caption(c, 150, "SYNTH WORKS", 2);
-                       return c;
-                   })});
-    const Palette6 t = make_palette6(2, 0);
-    Canvas stars = space(seed ^ 0x717, 5);
-    out.push_back({"TITRE.ANM", anm(t, 18, moving(stars, [](Canvas& c, int f) {
-                                        const std::string_view title = "IN KORVALEN";
-                                        const auto n = static_cast<std::size_t>(
-                                            std::min<int>(f * 11 / 12 + 1, 11));
-                                        caption(c, 80, title.substr(0, n), 3);
-                                    }))});
-    out.push_back({"PRESENTE.VGA", vga(t, card("A SYNTHETIC", "PRESENTATION", 86, seed))});
-    const std::string_view roles[] = {"LEVELS", "PICTURES", "SOUNDS", "TEXTS"};
-    for (int i = 0; i < 4; ++i) {
-        out.push_back({"WHO" + std::to_string(i + 1) + ".VGA",
-                       vga(t, card(roles[i], "BY THE KIT", 78, seed + i))});
-    }
 }
 
 void add_introduction(std::vector<NamedFile>& out, std::uint64_t seed) {
@@ -196,35 +160,8 @@ void add_introduction(std::vector<NamedFile>& out, std::uint64_t seed) {
     out.push_back({"PSEQ14_2.VGA", vga(p, boom)});
 }
 
-void add_ending(std::vector<NamedFile>& out, std::uint64_t seed) {
-    const Palette6 p = make_palette6(1, 3);
-    Canvas hall(sw, sh);
-    corridor(hall, pal::accent);
-    out.push_back({"FSEQ1.ANM", anm(p, 16, moving(hall, [](Canvas& c, int f) {
-                                        c.ellipse(160, 140, 20 + f, 8,
-                                                  pal::shade(pal::creature, 8));
-                                    }))});
-    Canvas sky = space(seed + 3, 4);
-    planet(sky, 160, 260, 120, pal::amber);
-    out.push_back({"FSEQ2_1.VGA", vga(p, sky)});
-    out.push_back({"FSEQ3.ANM",
-                   anm(p, 12, moving(sky, [](Canvas& c, int f) { ship(c, 40 + 20 * f, 60, 3); }))});
-    Canvas rise = space(seed + 4, 4);
-    out.push_back({"FSEQ4_1.VGA", vga(p, rise)});
-    out.push_back({"FSEQ5.ANM", anm(p, 52, moving(rise, [](Canvas& c, int f) {
-                                        planet(c, 160, 200 - f * 2, 60, pal::cyan);
-                                    }))});
-    out.push_back({"FSEQ6.ANM", anm(p, 12, moving(sky, [](Canvas& c, int f) {
-                                        caption(c, 90, "THE END", 2 + f / 6);
-                                    }))});
-}
-
 void add_shuttle(std::vector<NamedFile>& out, std::uint64_t seed) {
     const Palette6 p = make_palette6(3, 0);
-    Canvas cockpit = space(seed + 5, 6);
-    cockpit.plate(0, 120, sw, 80, pal::steel, 8);
-    cockpit.plate(0, 0, sw, 20, pal::steel, 8);
-    out.push_back({"NAV_INTE.VGA", vga(p, cockpit)});
     Canvas hangar(sw, sh);
     corridor(hangar, pal::grey);
     ship(hangar, 160, 150, 6);
@@ -262,23 +199,8 @@ void add_shuttle(std::vector<NamedFile>& out, std::uint64_t seed) {
 
 void add_interfaces(std::vector<NamedFile>& out, std::uint64_t seed) {
     const Palette6 p = interface_palette6();
-    Canvas shaft(sw, sh, pal::shade(pal::steel, 3));
-    for (int x = 60; x < 260; x += 40) {
-        shaft.rect(x, 0, 4, sh, pal::shade(pal::steel, 10));
-    }
-    out.push_back({"A_LEVEL.VGA", vga(p, shaft)});
     for (NamedFile& file : death_pictures(seed)) {
         out.push_back(std::move(file));
-    }
-    Canvas console_view(sw, sh);
-    console(console_view);
-    out.push_back({"CON_VUE.VGA", vga(p, console_view)});
-    for (int k = 0; k < 2; ++k) {
-        Canvas screen(sw, sh, pal::shade(pal::steel, 4));
-        screen.rect(90, 15, 170, 140, pal::shade(pal::green, 2 + k));
-        screen.rect(40, 50, 50, 100, pal::shade(pal::grey, 2));
-        screen.rect(8, 176, 300, 18, pal::shade(pal::grey, 2));
-        out.push_back({k == 0 ? "CON_ECR1.VGA" : "CON_ECR2.VGA", vga(p, screen)});
     }
     Canvas pickup(sw, sh, pal::shade(pal::steel, 2));
     out.push_back({"A_ARME.ANM", anm(p, 5, moving(pickup, [](Canvas& c, int f) {
@@ -290,9 +212,8 @@ void add_interfaces(std::vector<NamedFile>& out, std::uint64_t seed) {
 
 std::vector<NamedFile> cinematic_pictures(std::uint64_t seed) {
     std::vector<NamedFile> out;
-    add_presentation(out, seed);
+    out = presentation_pictures(seed);
     add_introduction(out, seed);
-    add_ending(out, seed);
     add_shuttle(out, seed);
     add_interfaces(out, seed);
     return out;

@@ -89,12 +89,32 @@ ExeTexts longest_texts() {
 
 ExeTexts default_exe_texts() {
     ExeTexts texts;
-    texts.intro_pages = {
-        "Station Korvalen fell silent\rthree days ago.\rNo distress call, no answer\ron any "
-        "channel.\rYou are the only pilot close\renough to reach it in time.\rDock, find out "
-        "what happened\rand report back.",
-        "The docking bay is dark.\rEmergency power only.\rYour suit carries air for a\rfew hours "
-        "and one battery.\rSomething moves behind the\rventilation grilles.\rStay alert."};
+    // The introduction types a whole record, padding included, two bytes a step: each page
+    // nearly fills its record, so the typing stops soon after the last word, and is of even
+    // length, so that word is typed in one step with its full stop.
+    texts.intro_pages = {"Station Korvalen fell silent three days\r"
+                         "ago. No distress call, no answer on any\r"
+                         "channel, only the automatic beacon.\r"
+                         "\r"
+                         "You are the only pilot close enough to\r"
+                         "reach it before its orbit decays.\r"
+                         "\r"
+                         "Your orders: dock, find out what became\r"
+                         "of the crew of two hundred, and report\r"
+                         "back to command.\r"
+                         "\r"
+                         "Docking is cleared in six minutes.\r"
+                         "Good luck, pilot.",
+                         "The docking bay is dark. Emergency\r"
+                         "power only, and the air is thin.\r"
+                         "\r"
+                         "Your suit carries oxygen for a few\r"
+                         "hours and one battery. Reserves should\r"
+                         "be stored in the lockers of each zone.\r"
+                         "\r"
+                         "Something moves behind the ventilation\r"
+                         "grilles. Keep your weapons ready, watch\r"
+                         "every shadow and stay alert."};
     texts.shuttle_texts = {
         "Flight log: shuttle undocked.\rCourse set for the relay buoy.\rFuel at forty percent.",
         "Flight log: the station is\rbehind us now.\rSensors show a heat bloom\rnear the "
