@@ -131,13 +131,13 @@ constexpr SceneFrame presentation_golden[] = {
 };
 
 constexpr SceneFrame introduction_golden[] = {
-    {0, 0, 0x8b9fdb810a6f7972ull},     {1, 103, 0x69dcb239ad8a6475ull},
+    {0, 0, 0x3ccd5f085060735full},     {1, 103, 0x69dcb239ad8a6475ull},
     {2, 224, 0xbecc1e33a53c8df3ull},   {3, 928, 0x2262b8f7b05d1605ull},
     {4, 978, 0x64662640dce98855ull},   {5, 1099, 0x1629f876501da7b3ull},
-    {6, 2205, 0x333609251c4fe830ull},  {7, 2310, 0x2d081de4dabede2cull},
-    {8, 2366, 0x86f4e53e0f9e7fbbull},  {9, 2606, 0x538212dec1e5d854ull},
-    {10, 2726, 0x2d96a333cf0dceaaull}, {11, 2798, 0x0af3ad0c9b706257ull},
-    {12, 2978, 0x3260a1239fac8e7cull}, {13, 3004, 0xda7329709c6b3325ull},
+    {6, 2205, 0xdc9e77e49c7f0f72ull},  {7, 2310, 0x2d081de4dabede2cull},
+    {8, 2366, 0x86f4e53e0f9e7fbbull},  {9, 2606, 0x908c473d08fb1035ull},
+    {10, 2726, 0x2d96a333cf0dceaaull}, {11, 2798, 0x4f87d04fbdfaaaa0ull},
+    {12, 2978, 0x9decba632aaa013aull}, {13, 3004, 0xda7329709c6b3325ull},
     {14, 3005, 0xda7329709c6b3325ull},
 };
 

@@ -104,9 +104,9 @@ std::vector<NamedBank> cinematic_banks() {
     banks.push_back({"PSEQ7_2.SPR", ships(7, 2)});
     banks.push_back({"PSEQ10_2.SPR", frames(7, 24, 14, pal::amber)});
     banks.push_back({"PSEQ10_3.SPR", figure(2, 24, 40)});
-    banks.push_back({"PSEQ11_2.SPR", ships(1, 4)});
+    banks.push_back({"PSEQ11_2.SPR", craft_from_behind(1, 82, 103)});
     banks.push_back({"PSEQ12_2.SPR", frames(9, 20, 20, pal::red)});
-    banks.push_back({"PSEQ14_3.SPR", ships(5, 1)});
+    banks.push_back({"PSEQ14_3.SPR", craft_from_behind(5, 58, 91)});
     banks.push_back({"CON_VUET.SPR", font(76, 8, ink)});
     banks.push_back({"NAV_INST.SPR", small_font(69, ink)});
     banks.push_back({"NAV_SEQ2.SPR", frames(16, 20, 12, pal::amber)});

@@ -112,12 +112,6 @@ std::function<Canvas(int)> moving(Canvas base, std::function<void(Canvas&, int)>
 
 void add_introduction(std::vector<NamedFile>& out, std::uint64_t seed) {
     const Palette6 p = make_palette6(0, 0);
-    Canvas approach = space(seed, 6);
-    planet(approach, 250, 150, 60, pal::accent);
-    out.push_back({"PSEQ1.ANM", anm(p, 12, moving(approach, [](Canvas& c, int f) {
-                                        station(c, 120, 80, 1 + f / 6);
-                                        ship(c, 20 + f * 8, 150 - f * 5, 2);
-                                    }))});
     Canvas panel(sw, sh);
     console(panel);
     out.push_back({"PSEQ2_1.VGA", vga(p, panel)});
@@ -140,9 +134,6 @@ void add_introduction(std::vector<NamedFile>& out, std::uint64_t seed) {
                                           c.ellipse(160, 120 - f, 10 + f, 20 + 2 * f,
                                                     pal::shade(pal::creature, 10));
                                       }))});
-    Canvas deep = space(seed + 1, 0);
-    planet(deep, 60, 40, 30, pal::cyan);
-    out.push_back({"PSEQ7_1.VGA", vga(p, deep)});
     out.push_back({"PSEQ8.ANM", anm(p, 6, moving(hall, [](Canvas& c, int f) {
                                         explosion(c, 160, 100, 4 + 6 * f);
                                     }))});
@@ -150,14 +141,8 @@ void add_introduction(std::vector<NamedFile>& out, std::uint64_t seed) {
     console(pad);
     pad.plate(140, 40, 60, 120, pal::grey, 12);
     out.push_back({"PSEQ10_1.VGA", vga(p, pad)});
-    Canvas far = space(seed + 2, 6);
-    station(far, 160, 100, 3);
-    out.push_back({"PSEQ11_1.VGA", vga(p, far)});
     out.push_back({"PSEQ12_1.VGA", vga(p, panel)});
-    Canvas boom = far;
-    explosion(boom, 160, 100, 50);
-    out.push_back({"PSEQ14_1.VGA", vga(p, far)});
-    out.push_back({"PSEQ14_2.VGA", vga(p, boom)});
+    add_introduction_space(out, seed);
 }
 
 void add_shuttle(std::vector<NamedFile>& out, std::uint64_t seed) {

@@ -234,7 +234,184 @@ Canvas title_frame(std::uint64_t seed, int f) {
     return c;
 }
 
+// A sphere lit from the upper left with faint bands of cloud and a thin glow of air on its lit
+// rim.
+void lit_planet(Canvas& c, int cx, int cy, int r, std::uint8_t ramp, std::uint64_t seed) {
+    const double lx = -0.62;
+    const double ly = -0.48;
+    const double lz = 0.62;
+    const double phase = static_cast<double>(mix(seed) % 1000) / 100.0;
+    for (int y = cy - r - 4; y <= cy + r + 4; ++y) {
+        for (int x = cx - r - 4; x <= cx + r + 4; ++x) {
+            const double dx = static_cast<double>(x - cx) / r;
+            const double dy = static_cast<double>(y - cy) / r;
+            const double d2 = dx * dx + dy * dy;
+            if (d2 <= 1.0) {
+                const double dz = std::sqrt(1.0 - d2);
+                const double lambert = std::max(0.0, dx * lx + dy * ly + dz * lz);
+                const double bands = 0.5 + 0.5 * std::sin(dy * 9.0 + std::sin(dx * 3.0 + phase));
+                const int step = static_cast<int>(1 + lambert * 24 + bands * lambert * 5);
+                c.set(x, y, pal::shade(ramp, step));
+            } else if (d2 <= (1.0 + 4.0 / r) * (1.0 + 4.0 / r)) {
+                const double lit = (dx * lx + dy * ly) / std::sqrt(d2);
+                if (lit > 0.1) {
+                    const double fall = (std::sqrt(d2) - 1.0) * r / 4.0;
+                    c.set(x, y, pal::shade(pal::cyan, static_cast<int>((1.0 - fall) * lit * 22)));
+                }
+            }
+        }
+    }
+}
+
+// A wheel station seen at a slant: a ring on spokes round a hub, two arrays of solar panels and
+// lights along the rim; `blink` switches the lights.
+void wheel_station(Canvas& c, int x, int y, double s, int blink) {
+    const int rx = static_cast<int>(24 * s);
+    const int ry = static_cast<int>(9 * s);
+    const int thick = std::max(1, static_cast<int>(2.5 * s));
+    // Panels first: the ring passes in front of them.
+    for (const int side : {-1, 1}) {
+        const int px0 = x + side * static_cast<int>(28 * s);
+        const int pw = static_cast<int>(22 * s);
+        const int ph = static_cast<int>(7 * s);
+        const int left = side < 0 ? px0 - pw : px0;
+        c.line(x, y, px0, y, pal::shade(pal::steel, 16));
+        c.rect(left, y - ph / 2, pw, ph, pal::shade(pal::accent, 8));
+        for (int k = 0; k <= pw; k += std::max(2, static_cast<int>(4 * s))) {
+            c.rect(left + k, y - ph / 2, 1, ph, pal::shade(pal::accent, 16));
+        }
+        c.frame(left, y - ph / 2, pw, ph, pal::shade(pal::steel, 20));
+    }
+    for (int k = 0; k < 4; ++k) {
+        const double a = k * 3.14159 / 2 + 0.4;
+        c.line(x, y, x + static_cast<int>(rx * std::cos(a)), y + static_cast<int>(ry * std::sin(a)),
+               pal::shade(pal::steel, 14));
+    }
+    for (int t = 0; t < thick; ++t) {
+        for (int k = 0; k < 360; ++k) {
+            const double a = k * 3.14159 / 180.0;
+            const int px = x + static_cast<int>(std::lround((rx - t) * std::cos(a)));
+            const int py = y + static_cast<int>(std::lround((ry - t * 0.4) * std::sin(a)));
+            // The near half of the ring is lit, the far half in shade.
+            c.set(px, py, pal::shade(pal::steel, std::sin(a) > 0 ? 24 - t * 3 : 12 - t * 2));
+        }
+    }
+    c.disc(x, y, std::max(2, static_cast<int>(4 * s)), pal::shade(pal::steel, 20));
+    c.disc(x - 1, y - 1, std::max(1, static_cast<int>(2 * s)), pal::shade(pal::steel, 28));
+    for (int k = 0; k < 8; ++k) {
+        const double a = k * 3.14159 / 4;
+        const bool on = (k + blink) % 3 == 0;
+        c.set(x + static_cast<int>(rx * std::cos(a)), y + static_cast<int>(ry * std::sin(a)),
+              on ? pal::shade(pal::red, 30) : pal::shade(pal::amber, 18));
+    }
+}
+
+// A small craft seen from behind and above, its engine burning.
+void craft(Canvas& c, int x, int y, int s, int flicker) {
+    c.ellipse(x, y, 7 * s, 2 * s, pal::shade(pal::grey, 18));
+    c.ellipse(x, y - 1, 6 * s, s, pal::shade(pal::grey, 25));
+    c.line(x - 3 * s, y, x - 7 * s, y + 3 * s, pal::shade(pal::steel, 16));
+    c.line(x + 3 * s, y, x + 7 * s, y + 3 * s, pal::shade(pal::steel, 16));
+    c.disc(x + 5 * s, y - 1, std::max(1, s / 2), pal::shade(pal::cyan, 26));
+    const int flame = 3 * s + (flicker % 2) * s;
+    for (int k = 0; k < flame; ++k) {
+        c.set(x - 7 * s - k, y, pal::shade(pal::amber, 30 - k * 20 / std::max(flame, 1)));
+        if (k < flame / 2) {
+            c.set(x - 7 * s - k, y - 1, pal::shade(pal::amber, 20 - k * 20 / std::max(flame, 1)));
+            c.set(x - 7 * s - k, y + 1, pal::shade(pal::amber, 20 - k * 20 / std::max(flame, 1)));
+        }
+    }
+}
+
+// A fireball: a white core in yellow and orange, ragged at the edge, with sparks thrown out.
+void fireball(Canvas& c, int cx, int cy, int r, std::uint64_t seed) {
+    for (int y = cy - r - 2; y <= cy + r + 2; ++y) {
+        for (int x = cx - r - 2; x <= cx + r + 2; ++x) {
+            const double dx = x - cx;
+            const double dy = y - cy;
+            const double a = std::atan2(dy, dx);
+            const double edge = r * (0.82 + 0.18 * std::sin(a * 7 + static_cast<double>(seed % 7)) *
+                                                std::cos(a * 3));
+            const double d = std::sqrt(dx * dx + dy * dy) / std::max(edge, 1.0);
+            if (d > 1.0) {
+                continue;
+            }
+            if (d < 0.3) {
+                c.set(x, y, pal::white);
+            } else if (d < 0.65) {
+                c.set(x, y, pal::shade(pal::amber, 31 - static_cast<int>((d - 0.3) * 30)));
+            } else {
+                c.set(x, y, pal::shade(pal::red, 28 - static_cast<int>((d - 0.65) * 40)));
+            }
+        }
+    }
+    for (int i = 0; i < 40; ++i) {
+        const std::uint64_t k = mix(seed * 31 + static_cast<std::uint64_t>(i));
+        const double a = static_cast<double>(k % 628) / 100.0;
+        const double d = r * (1.1 + static_cast<double>((k >> 12) % 60) / 100.0);
+        c.set(cx + static_cast<int>(d * std::cos(a)), cy + static_cast<int>(d * std::sin(a)),
+              pal::shade(pal::amber, 20 + static_cast<int>((k >> 24) % 11)));
+    }
+}
+
 } // namespace
+
+std::vector<SprImage> craft_from_behind(int count, int w, int h) {
+    std::vector<SprImage> images;
+    for (int i = 0; i < count; ++i) {
+        Canvas c(w, h);
+        const int cx = w / 2;
+        const int cy = h * 11 / 20;
+        // Wings, a tail fin, the hull and its engine.
+        for (int k = 0; k <= w / 2 - 1; ++k) {
+            const int lift = k * h / (5 * std::max(w, 1));
+            c.rect(cx - k, cy - lift, 1, std::max(2, h / 14),
+                   pal::shade(pal::steel, 18 - k * 10 / w));
+            c.rect(cx + k, cy - lift, 1, std::max(2, h / 14),
+                   pal::shade(pal::steel, 14 - k * 10 / w));
+        }
+        for (int y = h / 12; y < cy; ++y) {
+            const int half = std::max(1, (y - h / 12) * w / (16 * std::max(cy, 1)));
+            c.rect(cx - half, y, 2 * half + 1, 1, pal::shade(pal::steel, 22 - 10 * y / h));
+        }
+        c.ellipse(cx, cy, w * 3 / 10, h / 5, pal::shade(pal::grey, 14));
+        c.ellipse(cx - w / 30, cy - h / 40, w * 5 / 20, h / 6, pal::shade(pal::grey, 20));
+        const int glow = std::max(2, w / 8) + (i % 3);
+        c.disc(cx, cy + h / 12, glow + 2, pal::shade(pal::amber, 16));
+        c.disc(cx, cy + h / 12, glow, pal::shade(pal::amber, 28 - (i % 2) * 4));
+        c.disc(cx, cy + h / 12, std::max(1, glow / 2), pal::white);
+        images.push_back(c.image());
+    }
+    return images;
+}
+
+void add_introduction_space(std::vector<NamedFile>& out, std::uint64_t seed) {
+    const Palette6 p = make_palette6(0, 0);
+    // The approach: the station over its planet, the pilot's craft closing in.
+    Canvas sky(sw, sh, pal::black);
+    starfield(sky, seed + 11, 150, 0);
+    lit_planet(sky, 255, 205, 110, pal::accent, seed);
+    out.push_back({"PSEQ1.ANM", animation(p, 12, [&](int f) {
+                       Canvas c = sky;
+                       wheel_station(c, 118, 74, 1.0 + f * 0.06, f);
+                       craft(c, 28 + f * 7, 168 - f * 6, std::max(1, 3 - f / 5), f);
+                       return c;
+                   })});
+    // Deep space with one distant world: the star field is drawn over its black.
+    Canvas deep(sw, sh, pal::black);
+    lit_planet(deep, 48, 36, 26, pal::cyan, seed + 1);
+    out.push_back({"PSEQ7_1.VGA", write_vga(p, deep.pixels())});
+    // The station from afar, then the same view in flames.
+    Canvas far(sw, sh, pal::black);
+    starfield(far, seed + 12, 160, 0);
+    lit_planet(far, 40, 230, 90, pal::accent, seed + 2);
+    wheel_station(far, 160, 100, 2.6, 0);
+    out.push_back({"PSEQ11_1.VGA", write_vga(p, far.pixels())});
+    out.push_back({"PSEQ14_1.VGA", write_vga(p, far.pixels())});
+    Canvas boom = far;
+    fireball(boom, 160, 100, 56, seed + 3);
+    out.push_back({"PSEQ14_2.VGA", write_vga(p, boom.pixels())});
+}
 
 SprImage studio_logo() {
     return studio_canvas().image();

@@ -14,5 +14,11 @@ std::vector<NamedFile> presentation_pictures(std::uint64_t seed);
 // The studio emblem of CONCEPT.SPR: the size the zoom ends at, so the held logo takes over from
 // it without a jump.
 SprImage studio_logo();
+// The introduction's shots in space: the approach to the station, the deep-space view, the
+// station from afar and its explosion.
+// The pilot's craft seen from behind, `count` images of its engine's flicker, drawn `w` by `h`
+// for the introduction to scale.
+std::vector<SprImage> craft_from_behind(int count, int w, int h);
+void add_introduction_space(std::vector<NamedFile>& out, std::uint64_t seed);
 
 } // namespace korvalen::synth
