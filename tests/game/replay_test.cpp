@@ -1,3 +1,4 @@
+#include "game/bomb.hpp"
 #include "game/frame_step.hpp"
 #include "game/game_loop.hpp"
 #include "game/level_entry.hpp"
@@ -342,14 +343,15 @@ TEST(Replay, AGamePlayedByTheHostLoopReplaysToTheSameState) {
     EXPECT_EQ(end_state_dump(replayed), played);
 }
 
-// A player made of code: starts from the first continuation code, walks to the lift's reader,
-// rides to level 1 and back, and records every frame as the game would.
-class LiftRider {
+// A player made of code: starts from a continuation code, walks, uses walls and the
+// inventory, rides lifts, and records every frame as the game would.
+class CodePlayer {
 public:
-    LiftRider() {
+    explicit CodePlayer(const char* code, bool ignore_locker_codes = false) {
+        recording.ignore_locker_codes = ignore_locker_codes;
         recording.start_ms = 1000;
         recording.start_ns = 1'000'000'000;
-        recording.code = "K2V7RQ4M"; // level 2, sector 0, beside the lift
+        recording.code = code;
         load_level1(session);
         begin_playback(session, recording, lab);
     }
@@ -362,23 +364,8 @@ public:
         ASSERT_TRUE(play_frame(session, input, lab));
     }
 
-    // Walks straight (without turning) to 60 units in front of the sector's lift reader.
-    void walk_to_reader() {
-        const InteractiveWall* reader = nullptr;
-        for (const InteractiveWall& wall : session.interactive_walls) {
-            const Vec2 middle{(wall.x1 + wall.x2) / 2, (wall.y1 + wall.y2) / 2};
-            if (wall.kind == WallKind::ElevatorReader &&
-                (!reader || distance(middle) < distance({(reader->x1 + reader->x2) / 2,
-                                                         (reader->y1 + reader->y2) / 2}))) {
-                reader = &wall;
-            }
-        }
-        ASSERT_NE(reader, nullptr);
-        const double dx = reader->x2 - reader->x1;
-        const double dy = reader->y2 - reader->y1;
-        const double length = std::hypot(dx, dy);
-        const Vec2 target{(reader->x1 + reader->x2) / 2 + 60 * dy / length,
-                          (reader->y1 + reader->y2) / 2 - 60 * dx / length};
+    // Walks straight (without turning) to `target`.
+    void walk_to(Vec2 target) {
         for (int i = 0; i < 600 && distance(target) > 4.0; ++i) {
             const double c = std::cos(session.camera.angle);
             const double s = std::sin(session.camera.angle);
@@ -387,11 +374,55 @@ public:
             // Forward and sideways parts of the way, as the walk composes them.
             frame(walking(c * wx + s * wy, s * wx - c * wy));
         }
-        ASSERT_LE(distance(target), 4.0);
+        ASSERT_LE(distance(target), 4.0)
+            << "stuck at " << session.camera.x << ',' << session.camera.y << "\n"
+            << end_state_dump(session);
         frame(walking(0.0, 0.0));
     }
 
-    // Uses the reader with the first card and rides to the destination in slot `stop`.
+    // Turns towards `target` and walks there: doors open for a player walking into them face
+    // on.
+    void go_to(Vec2 target) {
+        turn_to(std::atan2(target.y - session.camera.y, target.x - session.camera.x));
+        walk_to(target);
+    }
+
+    // The nearest interactive wall of this kind (and content, when given).
+    const InteractiveWall* nearest(WallKind kind, std::optional<std::uint16_t> content = {}) const {
+        const InteractiveWall* found = nullptr;
+        for (const InteractiveWall& wall : session.interactive_walls) {
+            if (wall.kind == kind && (!content || wall.content == *content) &&
+                (!found || distance(middle(wall)) < distance(middle(*found)))) {
+                found = &wall;
+            }
+        }
+        return found;
+    }
+
+    // Walks to 60 units in front of the wall, then turns to face it.
+    void step_up_to(const InteractiveWall& wall) {
+        const double dx = wall.x2 - wall.x1;
+        const double dy = wall.y2 - wall.y1;
+        const double length = std::hypot(dx, dy);
+        walk_to({middle(wall).x + 60 * dy / length, middle(wall).y - 60 * dx / length});
+        turn_to(std::atan2(dx, -dy));
+    }
+
+    void turn_to(double angle) {
+        for (int i = 0; i < 400; ++i) {
+            const double diff = std::remainder(angle - session.camera.angle, 2 * std::acos(-1.0));
+            if (std::abs(diff) < 0.01) {
+                return;
+            }
+            FrameInput input;
+            input.movement = MovementIntent{
+                0.0, 0.0, std::clamp(diff * 8.0, -1.0, 1.0), 0.0, false, false, false};
+            frame(input);
+        }
+        FAIL() << "the turn to " << angle << " never ended at " << session.camera.angle;
+    }
+
+    // Uses the reader in front with the first card and rides to the destination in slot `stop`.
     void ride_to(int stop) {
         const std::uint32_t level = session.level_file->level.index;
         frame(interface({.use = true}));
@@ -408,6 +439,53 @@ public:
         ASSERT_NE(session.level_file->level.index, level) << "the lift went elsewhere";
     }
 
+    // Takes what the compartment in front holds.
+    void take_from_compartment() {
+        frame(interface({.use = true}));
+        ASSERT_TRUE(session.interaction.open);
+        settle();
+        frame(interface({.confirm = true}));
+        settle();
+    }
+
+    // Drops the mine through the inventory, whose fifth row holds it.
+    void drop_mine() {
+        frame(interface({.inventory = true}));
+        ASSERT_TRUE(session.interaction.open);
+        for (int i = 0; i < 4; ++i) {
+            frame(interface({.direction = 4}));
+        }
+        frame(interface({.confirm = true}));
+        frame(interface({.confirm = true}));
+        frame(interface({.close = true})); // the inventory key closes it as a close
+        ASSERT_FALSE(session.interaction.open);
+    }
+
+    void wait(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            frame();
+        }
+    }
+
+    // The recording read back and played from the start.
+    std::string replayed_dump() const {
+        std::string text = replay_header_text(recording);
+        for (const FrameInput& frame : recording.frames) {
+            text += replay_frame_line(frame);
+        }
+        GameSession replayed;
+        load_level1(replayed);
+        play_recording(replayed, parse_recording(text), lab);
+        return end_state_dump(replayed);
+    }
+
+    double distance(Vec2 to) const {
+        return std::hypot(to.x - session.camera.x, to.y - session.camera.y);
+    }
+    static Vec2 middle(const InteractiveWall& wall) {
+        return {(wall.x1 + wall.x2) / 2, (wall.y1 + wall.y2) / 2};
+    }
+
     Recording recording;
     GameSession session;
 
@@ -422,9 +500,6 @@ private:
         input.interaction = requests;
         return input;
     }
-    double distance(Vec2 to) const {
-        return std::hypot(to.x - session.camera.x, to.y - session.camera.y);
-    }
     void settle() {
         for (int i = 0; i < 400 && session.interaction.open && session.interaction.step != 0; ++i) {
             frame();
@@ -436,31 +511,23 @@ private:
 };
 
 TEST(Replay, ALiftRideThereAndBackFindsTheLevelAsItWasLeft) {
-    LiftRider rider;
+    CodePlayer rider("K2V7RQ4M"); // level 2, sector 0, beside the lift
     ASSERT_EQ(rider.session.level_file->level.index, 1u);
-    rider.walk_to_reader();
+    const InteractiveWall* reader = rider.nearest(WallKind::ElevatorReader);
+    ASSERT_NE(reader, nullptr);
+    rider.step_up_to(*reader);
     const std::vector<EnemyRecord> left_with = rider.session.enemies->enemies;
     rider.ride_to(2); // level 1's lift cabin
     ASSERT_EQ(rider.session.level_file->level.index, 0u);
     EXPECT_EQ(rider.session.camera.sector, 9u);
-    rider.walk_to_reader();
+    reader = rider.nearest(WallKind::ElevatorReader);
+    ASSERT_NE(reader, nullptr);
+    rider.step_up_to(*reader);
     rider.ride_to(1); // back to level 2
     ASSERT_EQ(rider.session.level_file->level.index, 1u);
     EXPECT_EQ(rider.session.enemies->enemies, left_with)
         << "level 2's enemies wait where they were while the player is away";
-
-    // The recording, read back and played from the start, ends in the same state.
-    const std::string text = replay_header_text(rider.recording) + [&] {
-        std::string frames;
-        for (const FrameInput& frame : rider.recording.frames) {
-            frames += replay_frame_line(frame);
-        }
-        return frames;
-    }();
-    GameSession replayed;
-    load_level1(replayed);
-    play_recording(replayed, parse_recording(text), shared_installation() / "GAME.LAB");
-    EXPECT_EQ(end_state_dump(replayed), end_state_dump(rider.session));
+    EXPECT_EQ(rider.replayed_dump(), end_state_dump(rider.session));
 }
 
 } // namespace

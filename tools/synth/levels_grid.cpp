@@ -108,6 +108,15 @@ void add_grid_doors(LevelBuilder& b, const Grid& g, std::size_t level, SplitMix6
     }
 }
 
+bool has_generator(std::size_t level) {
+    return level % 3 == 1;
+}
+
+// The last room, the farthest from where codes and most lifts arrive.
+std::size_t generator_room(const LevelBuilder& b) {
+    return b.room_count() - 1;
+}
+
 std::uint16_t reader_type(std::uint16_t kind, std::uint16_t tex) {
     return static_cast<std::uint16_t>(kind | tex);
 }
@@ -146,6 +155,13 @@ void add_features(LevelBuilder& b, const LevelNeeds& needs, std::size_t level, S
     }
     b.add_wall_feature_anywhere(b.room_count() - 1, Side::South,
                                 reader_type(wall_kind::control_panel, texture::control_panel), 0);
+    if (has_generator(level)) {
+        // The mine that can blow the generator up waits next door to it, where it leaves the
+        // generator's own room free for the machine.
+        b.add_wall_feature_anywhere(generator_room(b) > 0 ? generator_room(b) - 1 : 0, Side::North,
+                                    reader_type(wall_kind::compartment, texture::compartment),
+                                    item_mine);
+    }
     add_story_features(b, level);
     for (std::size_t room = 0; room < b.room_count(); ++room) {
         if (rng.chance(60)) {
@@ -206,12 +222,12 @@ std::pair<int, int> in_front_of_arrival(const LevelBuilder& b, const CabinNeed& 
 void populate(LevelBuilder& b, const LevelNeeds& needs, std::size_t level, SplitMix64& rng) {
     const int objet = level_objet_bank(level);
     const int mons = level_mons_bank(level);
-    const bool generator = level % 3 == 1;
-    const std::size_t generator_room = b.room_count() - 1;
+    const bool generator = has_generator(level);
+    const std::size_t spawn_room = generator_room(b);
     int enemies_left = level == final_level ? 1 : 2 + rng.range(0, 2);
     for (std::size_t room = 0; room < b.room_count(); ++room) {
         std::vector<Keepout> keepouts = room_keepouts(b, room, needs);
-        if (generator && room == generator_room) {
+        if (generator && room == spawn_room) {
             // Off the enemies' lanes, so that none of them walks into it.
             const Rect& r = b.room(room);
             const auto spot = free_spot(r, rng, keepouts, 100)
@@ -235,7 +251,7 @@ void populate(LevelBuilder& b, const LevelNeeds& needs, std::size_t level, Split
     }
     if (generator) {
         b.header().generator_hit_points = 6;
-        b.header().generator_sectors = {static_cast<std::uint16_t>(generator_room)};
+        b.header().generator_sectors = {static_cast<std::uint16_t>(spawn_room)};
         b.add_generator_slot();
         b.add_generator_slot();
     }
