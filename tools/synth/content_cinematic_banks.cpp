@@ -99,11 +99,11 @@ std::vector<NamedBank> cinematic_banks() {
     const std::uint8_t ink = pal::shade(pal::green, 28);
     std::vector<NamedBank> banks;
     banks.push_back({"CONCEPT.SPR", {studio_logo()}});
-    banks.push_back({"PSEQ2_3.SPR", frames(37, 30, 20, pal::green)});
+    banks.push_back({"PSEQ2_3.SPR", console_overlays()});
     banks.push_back({"PSEQ6_2.SPR", figure(4, 40, 60)});
     banks.push_back({"PSEQ7_2.SPR", ships(7, 2)});
-    banks.push_back({"PSEQ10_2.SPR", frames(7, 24, 14, pal::amber)});
-    banks.push_back({"PSEQ10_3.SPR", figure(2, 24, 40)});
+    banks.push_back({"PSEQ10_2.SPR", key_pad_displays()});
+    banks.push_back({"PSEQ10_3.SPR", pressing_hand()});
     banks.push_back({"PSEQ11_2.SPR", craft_from_behind(1, 82, 103)});
     banks.push_back({"PSEQ12_2.SPR", frames(9, 20, 20, pal::red)});
     banks.push_back({"PSEQ14_3.SPR", craft_from_behind(5, 58, 91)});

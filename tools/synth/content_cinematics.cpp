@@ -68,17 +68,6 @@ void corridor(Canvas& c, std::uint8_t ramp) {
     c.rect(150, 95, 20, 10, pal::shade(pal::amber, 26));
 }
 
-void console(Canvas& c) {
-    c.fill(pal::shade(pal::steel, 4));
-    c.plate(20, 110, 280, 90, pal::steel, 10);
-    for (int k = 0; k < 12; ++k) {
-        c.rect(40 + 20 * k, 130 + (k % 3) * 14, 12, 8,
-               pal::shade(k % 2 ? pal::red : pal::green, 20));
-    }
-    c.plate(60, 10, 200, 90, pal::grey, 6);
-    c.rect(70, 20, 180, 70, pal::shade(pal::green, 3));
-}
-
 void explosion(Canvas& c, int cx, int cy, int r) {
     c.disc(cx, cy, r, pal::shade(pal::red, 20));
     c.disc(cx, cy, r * 2 / 3, pal::shade(pal::amber, 26));
@@ -112,12 +101,6 @@ std::function<Canvas(int)> moving(Canvas base, std::function<void(Canvas&, int)>
 
 void add_introduction(std::vector<NamedFile>& out, std::uint64_t seed) {
     const Palette6 p = make_palette6(0, 0);
-    Canvas panel(sw, sh);
-    console(panel);
-    out.push_back({"PSEQ2_1.VGA", vga(p, panel)});
-    Canvas panel_alarm = panel;
-    panel_alarm.rect(70, 20, 180, 70, pal::shade(pal::red, 6));
-    out.push_back({"PSEQ2_2.VGA", vga(p, panel_alarm)});
     Canvas dark(sw, sh, pal::black);
     out.push_back({"PSEQ3.ANM", anm(p, 8, moving(dark, [](Canvas& c, int f) {
                                         c.ring(280, 160, 30, pal::shade(pal::green, 14));
@@ -137,12 +120,8 @@ void add_introduction(std::vector<NamedFile>& out, std::uint64_t seed) {
     out.push_back({"PSEQ8.ANM", anm(p, 6, moving(hall, [](Canvas& c, int f) {
                                         explosion(c, 160, 100, 4 + 6 * f);
                                     }))});
-    Canvas pad(sw, sh);
-    console(pad);
-    pad.plate(140, 40, 60, 120, pal::grey, 12);
-    out.push_back({"PSEQ10_1.VGA", vga(p, pad)});
-    out.push_back({"PSEQ12_1.VGA", vga(p, panel)});
     add_introduction_space(out, seed);
+    add_introduction_controls(out, seed);
 }
 
 void add_shuttle(std::vector<NamedFile>& out, std::uint64_t seed) {

@@ -354,7 +354,169 @@ void fireball(Canvas& c, int cx, int cy, int r, std::uint64_t seed) {
     }
 }
 
+// The cockpit: a window on the station ahead above a console with the recess the gauge panel
+// and the side meter fill.
+Canvas cockpit_console(std::uint64_t seed, bool alarm) {
+    Canvas c(sw, sh, pal::black);
+    starfield(c, seed, 80, 0);
+    wheel_station(c, 200, 34, 0.8, 0);
+    // Window struts.
+    for (int y = 0; y < 64; ++y) {
+        const int inset = 40 - y * 30 / 64;
+        c.rect(0, y, inset, 1, pal::shade(pal::steel, 5));
+        c.rect(sw - inset, y, inset, 1, pal::shade(pal::steel, 5));
+    }
+    c.line(40, 0, 10, 63, pal::shade(pal::steel, 12));
+    c.line(sw - 41, 0, sw - 11, 63, pal::shade(pal::steel, 12));
+    // The console's sloping top and its face.
+    c.gradient(0, 58, sw, 8, pal::steel, 14, 8);
+    c.gradient(0, 66, sw, sh - 66, pal::steel, 7, 3);
+    speckle(c, 0, 66, sw, sh - 66, pal::steel, 4, 8, 40, seed + 5);
+    c.rect(86, 64, 122, 50, pal::shade(pal::steel, 1));
+    c.frame(85, 63, 124, 52, pal::shade(pal::steel, 12));
+    // Rows of switches and two small screens.
+    for (int k = 0; k < 10; ++k) {
+        const int x = 24 + k * 28;
+        c.plate(x, 128, 18, 10, pal::steel, 10);
+        c.rect(x + 7, 130, 4, 6, pal::shade(k % 3 == 0 ? pal::amber : pal::green, 20));
+    }
+    for (const int x : {20, 236}) {
+        c.plate(x, 150, 64, 40, pal::steel, 9);
+        c.rect(x + 4, 154, 56, 32, pal::shade(pal::green, 3));
+        for (int r = 0; r < 4; ++r) {
+            c.rect(x + 8, 158 + r * 7, 20 + (r * 13 + x) % 28, 2, pal::shade(pal::green, 16));
+        }
+    }
+    c.text(24, 74, "NAV", pal::shade(pal::grey, 18));
+    c.text(230, 74, "COMM", pal::shade(pal::grey, 18));
+    if (alarm) {
+        // Warning strips lit along the console, the window's frame glowing red.
+        for (const int x : {8, 224}) {
+            c.rect(x, 96, 60, 8, pal::shade(pal::red, 26));
+            c.text(x + 8, 97, "ALERT", pal::shade(pal::red, 6));
+        }
+        c.gradient(0, 58, sw, 8, pal::red, 16, 8);
+        c.line(40, 0, 10, 63, pal::shade(pal::red, 22));
+        c.line(sw - 41, 0, sw - 11, 63, pal::shade(pal::red, 22));
+    }
+    return c;
+}
+
+// A wall key pad: three columns of keys under a display slot, the door lamp's housing to its
+// left.
+Canvas key_pad_wall(std::uint64_t seed) {
+    Canvas c(sw, sh);
+    c.gradient(0, 0, sw, sh, pal::steel, 6, 3);
+    speckle(c, 0, 0, sw, sh, pal::steel, 3, 9, 30, seed);
+    for (int x = 0; x < sw; x += 64) {
+        c.rect(x, 0, 1, sh, pal::shade(pal::steel, 2));
+        for (int y = 6; y < sh; y += 24) {
+            c.set(x + 4, y, pal::shade(pal::steel, 14));
+        }
+    }
+    c.plate(140, 30, 92, 140, pal::steel, 12);
+    c.rect(148, 42, 76, 10, pal::shade(pal::green, 1));
+    c.frame(147, 41, 78, 12, pal::shade(pal::steel, 4));
+    const std::string_view labels = "123456789C0E";
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const int x = 156 + col * 23;
+            const int y = 56 + row * 28;
+            c.plate(x, y, 18, 18, pal::grey, 16);
+            c.text(x + 6, y + 5, labels.substr(static_cast<std::size_t>(row * 3 + col), 1),
+                   pal::shade(pal::steel, 4));
+        }
+    }
+    c.plate(50, 89, 26, 26, pal::steel, 10);
+    c.disc(63, 102, 7, pal::shade(pal::steel, 2));
+    return c;
+}
+
 } // namespace
+
+std::vector<SprImage> console_overlays() {
+    std::vector<SprImage> images;
+    for (int k = 0; k < 16; ++k) {
+        // The range to the station falling as it comes closer.
+        Canvas c(50, 30, pal::shade(pal::green, 2));
+        for (int x = 0; x < 50; x += 10) {
+            c.rect(x, 0, 1, 30, pal::shade(pal::green, 6));
+        }
+        c.rect(0, 20, 50, 1, pal::shade(pal::green, 8));
+        c.disc(6 + k * 2, 20, 2, pal::shade(pal::green, 28));
+        c.text(4, 4, std::to_string(1500 - k * 90), pal::shade(pal::green, 24));
+        c.frame(0, 0, 50, 30, pal::shade(pal::green, 12));
+        images.push_back(c.image());
+    }
+    for (int k = 0; k < 15; ++k) {
+        Canvas c(72, 40);
+        c.plate(0, 0, 72, 40, pal::steel, 9);
+        c.rect(4, 34, 52, 3, pal::shade(pal::steel, 2));
+        c.rect(4 + k * 7 / 2, 32, 2, 7, pal::shade(pal::amber, 28));
+        images.push_back(c.image());
+    }
+    for (const int step : {6, 30}) {
+        Canvas c(6, 5, pal::shade(pal::steel, 3));
+        c.rect(1, 1, 4, 3, pal::shade(pal::red, step));
+        images.push_back(c.image());
+    }
+    for (int k = 0; k < 4; ++k) {
+        Canvas c(30, 44);
+        c.plate(0, 0, 30, 44, pal::steel, 10);
+        c.rect(10, 4, 10, 36, pal::shade(pal::steel, 2));
+        const int level = 8 + k * 8;
+        c.rect(11, 40 - level, 8, level, pal::shade(k == 3 ? pal::red : pal::cyan, 22));
+        images.push_back(c.image());
+    }
+    return images;
+}
+
+std::vector<SprImage> key_pad_displays() {
+    std::vector<SprImage> images;
+    for (int k = 1; k <= 5; ++k) {
+        Canvas c(74, 8, pal::shade(pal::green, 1));
+        for (int i = 0; i < k; ++i) {
+            c.text(4 + i * 10, 0, "*", pal::shade(pal::green, 28));
+        }
+        images.push_back(c.image());
+    }
+    for (const bool lit : {true, false}) {
+        Canvas c(14, 14);
+        c.disc(7, 7, 6, pal::shade(lit ? pal::green : pal::steel, lit ? 28 : 4));
+        if (lit) {
+            c.disc(5, 5, 2, pal::shade(pal::green, 31));
+        }
+        images.push_back(c.image());
+    }
+    return images;
+}
+
+std::vector<SprImage> pressing_hand() {
+    std::vector<SprImage> images;
+    for (const bool pressing : {false, true}) {
+        Canvas c(28, 90);
+        const int tip = pressing ? 3 : 0;
+        // The finger, the back of the glove, the cuff and the sleeve below it.
+        c.rect(11, tip, 6, 22 - tip, pal::shade(pal::grey, 22));
+        c.rect(12, tip, 3, 20 - tip, pal::shade(pal::grey, 27));
+        c.rect(4, 18, 20, 26, pal::shade(pal::grey, 18));
+        c.rect(5, 20, 6, 22, pal::shade(pal::grey, 23));
+        c.rect(2, 44, 24, 8, pal::shade(pal::amber, 14));
+        c.rect(3, 52, 22, 38, pal::shade(pal::steel, 12));
+        c.rect(4, 52, 6, 38, pal::shade(pal::steel, 17));
+        images.push_back(c.image(14, 0));
+    }
+    return images;
+}
+
+void add_introduction_controls(std::vector<NamedFile>& out, std::uint64_t seed) {
+    const Palette6 p = make_palette6(0, 0);
+    const Canvas calm = cockpit_console(seed + 20, false);
+    out.push_back({"PSEQ2_1.VGA", write_vga(p, calm.pixels())});
+    out.push_back({"PSEQ2_2.VGA", write_vga(p, cockpit_console(seed + 20, true).pixels())});
+    out.push_back({"PSEQ12_1.VGA", write_vga(p, calm.pixels())});
+    out.push_back({"PSEQ10_1.VGA", write_vga(p, key_pad_wall(seed + 21).pixels())});
+}
 
 std::vector<SprImage> craft_from_behind(int count, int w, int h) {
     std::vector<SprImage> images;

@@ -20,5 +20,14 @@ SprImage studio_logo();
 // for the introduction to scale.
 std::vector<SprImage> craft_from_behind(int count, int w, int h);
 void add_introduction_space(std::vector<NamedFile>& out, std::uint64_t seed);
+// The cockpit's console (calm and in alarm) and the door's key pad.
+void add_introduction_controls(std::vector<NamedFile>& out, std::uint64_t seed);
+// What the introduction draws over the console: 16 range screens, 15 states of the gauge panel
+// they sit in, a lamp off and on, and 4 levels of the side meter.
+std::vector<SprImage> console_overlays();
+// The key pad's display with 1 to 5 digits keyed, then the door lamp lit and dark.
+std::vector<SprImage> key_pad_displays();
+// A gloved hand reaching up, its fingertip on the hot spot: moving, then pressing.
+std::vector<SprImage> pressing_hand();
 
 } // namespace korvalen::synth
