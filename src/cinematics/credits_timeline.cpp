@@ -3,6 +3,7 @@
 #include "cinematics/cinematic_input.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -14,11 +15,6 @@ constexpr double sample_seconds = 1.0 / credits_sample_rate;
 constexpr std::size_t impact_samples = 10560; // 0.44 s
 constexpr std::size_t swell_first_sample = 558000;
 constexpr std::size_t swell_samples = 68400;
-
-double drone(double s) {
-    return (0.003 * std::sin(two_pi * 71.0 * s) + 0.006 * std::sin(two_pi * 53.0 * s)) *
-           smoothstep(s / 0.6) * (1.0 - smoothstep((s - 28.3) / 1.1));
-}
 
 // One hit of an impact, `a` seconds into it.
 double hit(double a, double d) {
@@ -35,13 +31,25 @@ double hit(double a, double d) {
            (1.0 - smoothstep((a - 0.2) / 0.06)) * tone;
 }
 
+// The three hits of an impact are one shape at whole-sample delays, so the shape is computed
+// once per impact.
+constexpr std::size_t echo_delay = 2280;   // 0.095 s
+constexpr std::size_t second_delay = 4512; // 0.188 s
+constexpr std::size_t hit_samples = 6241;  // 0.26 s and its last sample
+
 void add_impact(std::vector<float>& samples, const CreditsImpact& impact) {
     const double d = impact.intensity;
+    std::vector<double> shape(hit_samples);
+    for (std::size_t j = 0; j < hit_samples; ++j) {
+        shape[j] = hit(static_cast<double>(j) * sample_seconds, d);
+    }
+    const auto at = [&shape](std::size_t i, std::size_t delay) {
+        return i >= delay && i - delay < hit_samples ? shape[i - delay] : 0.0;
+    };
     const auto first = static_cast<std::size_t>(std::floor(impact.start * credits_sample_rate));
     for (std::size_t i = 0; i < impact_samples && first + i < samples.size(); ++i) {
-        const double s = static_cast<double>(i) * sample_seconds;
         const double value =
-            (0.28 * hit(s - 0.095, d) + hit(s, d) + 0.12 * hit(s - 0.188, d)) * (1.0 + 0.14 * d);
+            (0.28 * at(i, echo_delay) + at(i, 0) + 0.12 * at(i, second_delay)) * (1.0 + 0.14 * d);
         samples[first + i] += static_cast<float>(value);
     }
 }
@@ -123,8 +131,34 @@ std::uint32_t credits_run_seed(std::uint64_t ticks_ns) {
 
 std::vector<float> credits_soundtrack() {
     std::vector<float> samples(credits_sample_count);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = static_cast<float>(drone(static_cast<double>(i) * sample_seconds));
+    // The drone's two tones turn by a fixed angle a sample, set exactly again every block so
+    // that rounding cannot build up.
+    constexpr std::size_t block = 1024;
+    constexpr std::array<double, 2> hertz = {71.0, 53.0};
+    constexpr std::array<double, 2> level = {0.003, 0.006};
+    for (std::size_t start = 0; start < samples.size(); start += block) {
+        std::array<double, 2> re{};
+        std::array<double, 2> im{};
+        std::array<double, 2> step_re{};
+        std::array<double, 2> step_im{};
+        for (std::size_t k = 0; k < 2; ++k) {
+            const double phase = two_pi * hertz[k] * static_cast<double>(start) * sample_seconds;
+            re[k] = std::cos(phase);
+            im[k] = std::sin(phase);
+            step_re[k] = std::cos(two_pi * hertz[k] * sample_seconds);
+            step_im[k] = std::sin(two_pi * hertz[k] * sample_seconds);
+        }
+        const std::size_t end = std::min(start + block, samples.size());
+        for (std::size_t i = start; i < end; ++i) {
+            const double s = static_cast<double>(i) * sample_seconds;
+            const double envelope = smoothstep(s / 0.6) * (1.0 - smoothstep((s - 28.3) / 1.1));
+            samples[i] = static_cast<float>((level[0] * im[0] + level[1] * im[1]) * envelope);
+            for (std::size_t k = 0; k < 2; ++k) {
+                const double r = re[k] * step_re[k] - im[k] * step_im[k];
+                im[k] = re[k] * step_im[k] + im[k] * step_re[k];
+                re[k] = r;
+            }
+        }
     }
     for (const CreditsImpact& impact : credits_impacts) {
         add_impact(samples, impact);

@@ -206,7 +206,7 @@ TEST(OpeningGolden, IntroductionScenes) {
 
 // The credits draw through the renderer; what they are made of is checked here instead: the
 // soundtrack's samples and the picture's brightness and glitch at each beat.
-constexpr std::uint64_t credits_soundtrack_golden = 0xf26f80084abefea1ull;
+constexpr std::uint64_t credits_soundtrack_golden = 0x62632d2b0e0aae51ull;
 constexpr std::uint64_t credits_timeline_golden = 0x782bb46c0f169221ull;
 
 TEST(OpeningGolden, CreditsSoundtrackAndTimeline) {
