@@ -36,18 +36,6 @@ std::vector<SprImage> ships(int count, int base) {
     return images;
 }
 
-std::vector<SprImage> figure(int count, int w, int h) {
-    std::vector<SprImage> images;
-    for (int i = 0; i < count; ++i) {
-        Canvas c(w, h);
-        c.ellipse(w / 2, h / 3, w / 3, h / 4, pal::shade(pal::creature, 16));
-        c.rect(w / 2 - w / 6, h / 2, w / 3, h / 2, pal::shade(pal::steel, 12));
-        c.rect(w / 2 - 5, h / 3 + 4, 10, 2 + i % 4, pal::shade(pal::red, 10));
-        images.push_back(c.image(w / 2, h - 1));
-    }
-    return images;
-}
-
 std::vector<SprImage> font(int count, int height, std::uint8_t color) {
     std::vector<std::uint8_t> codes = cinematic_glyph_codes();
     codes.resize(static_cast<std::size_t>(count));
@@ -100,7 +88,7 @@ std::vector<NamedBank> cinematic_banks() {
     std::vector<NamedBank> banks;
     banks.push_back({"CONCEPT.SPR", {studio_logo()}});
     banks.push_back({"PSEQ2_3.SPR", console_overlays()});
-    banks.push_back({"PSEQ6_2.SPR", figure(4, 40, 60)});
+    banks.push_back({"PSEQ6_2.SPR", eyes_behind_grille()});
     banks.push_back({"PSEQ7_2.SPR", ships(7, 2)});
     banks.push_back({"PSEQ10_2.SPR", key_pad_displays()});
     banks.push_back({"PSEQ10_3.SPR", pressing_hand()});

@@ -5,6 +5,7 @@
 #include "synth/content_palette.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -485,6 +486,38 @@ std::vector<SprImage> key_pad_displays() {
         c.disc(7, 7, 6, pal::shade(lit ? pal::green : pal::steel, lit ? 28 : 4));
         if (lit) {
             c.disc(5, 5, 2, pal::shade(pal::green, 31));
+        }
+        images.push_back(c.image());
+    }
+    return images;
+}
+
+std::vector<SprImage> eyes_behind_grille() {
+    std::vector<SprImage> images;
+    constexpr std::array<int, 4> openness = {0, 2, 3, 1};
+    constexpr std::array<int, 4> gaze = {0, -2, 2, 0};
+    for (int k = 0; k < 4; ++k) {
+        Canvas c(120, 70);
+        c.plate(0, 0, 120, 70, pal::steel, 8);
+        c.rect(6, 6, 108, 58, pal::shade(pal::steel, 1));
+        // The eyes first, then the slats across them.
+        const int open = openness[static_cast<std::size_t>(k)];
+        if (open > 0) {
+            for (const int ex : {44, 76}) {
+                const int x = ex + gaze[static_cast<std::size_t>(k)];
+                c.ellipse(x, 34, 9, 2 + 2 * open, pal::shade(pal::amber, 14 + 4 * open));
+                c.ellipse(x, 34, 2, 1 + 2 * open, pal::shade(pal::red, 8));
+                c.set(x - 3, 33 - open, pal::shade(pal::amber, 31));
+            }
+        }
+        for (int y = 8; y < 62; y += 7) {
+            c.rect(6, y, 108, 3, pal::shade(pal::steel, 12));
+            c.rect(6, y, 108, 1, pal::shade(pal::steel, 18));
+        }
+        for (const int x : {4, 114}) {
+            for (const int y : {4, 64}) {
+                c.disc(x, y, 1, pal::shade(pal::steel, 22));
+            }
         }
         images.push_back(c.image());
     }
