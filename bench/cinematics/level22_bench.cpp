@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -58,11 +59,13 @@ double status_bytes(const std::string& field) {
     return -1.0;
 }
 
-// Peak resident memory a call adds above what was resident before it: the high-water mark is
-// reset first, so the program's earlier peaks (the installation's generation) do not count.
-// Negative when the kernel does not let the mark be reset.
+// Peak resident memory a call adds above what was resident before it. The heap's free pages are
+// handed back first, or the call would reuse them unseen, and the high-water mark is reset, so
+// the program's earlier peaks (the installation's generation) do not count. Negative when the
+// kernel does not let the mark be reset.
 template <typename Call>
 double peak_growth(Call call) {
+    ::malloc_trim(0);
     const double before = status_bytes("VmRSS");
     bool reset = false;
     {
