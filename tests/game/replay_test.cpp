@@ -372,7 +372,10 @@ public:
             const double wx = (target.x - session.camera.x) / distance(target);
             const double wy = (target.y - session.camera.y) / distance(target);
             // Forward and sideways parts of the way, as the walk composes them.
-            frame(walking(c * wx + s * wy, s * wx - c * wy));
+            FrameInput input = walking(c * wx + s * wy, s * wx - c * wy);
+            // The trigger held all the way: what comes at the player from ahead is shot.
+            input.fire = {firing, firing && i % 8 == 0};
+            frame(input);
         }
         ASSERT_LE(distance(target), 4.0)
             << "stuck at " << session.camera.x << ',' << session.camera.y << "\n"
@@ -385,6 +388,20 @@ public:
     void go_to(Vec2 target) {
         turn_to(std::atan2(target.y - session.camera.y, target.x - session.camera.x));
         walk_to(target);
+    }
+
+    // Walks from sector to sector along the enemies' lanes, which the level keeps clear of
+    // objects: to the room's crossing, then through the door on the route, and on.
+    void travel_to(std::uint16_t target) {
+        ASSERT_TRUE(session.camera.has_sector);
+        std::uint16_t at = static_cast<std::uint16_t>(session.camera.sector);
+        go_to(crossing(at));
+        for (const std::uint16_t next : path(at, target)) {
+            go_to(route_point(at, next));
+            go_to(crossing(next));
+            ASSERT_EQ(session.camera.sector, next) << "the door to sector " << next << " held";
+            at = next;
+        }
     }
 
     // The nearest interactive wall of this kind (and content, when given).
@@ -479,6 +496,46 @@ public:
         return end_state_dump(replayed);
     }
 
+    const Level& level() const { return session.level_file->level; }
+
+    // Where the sector's two halves meet: every lane of the room passes there.
+    Vec2 crossing(std::uint16_t sector) const {
+        const Sector& s = level().sectors[sector];
+        const PolygonRoute& route = s.polygons.at(0).routes.at(0);
+        return {static_cast<double>(s.origin_x + route.x),
+                static_cast<double>(s.origin_y + route.y)};
+    }
+
+    Vec2 route_point(std::uint16_t from, std::uint16_t to) const {
+        for (const SectorRoute& route : level().sectors[from].routes) {
+            if (route.next == to) {
+                return {static_cast<double>(route.x), static_cast<double>(route.y)};
+            }
+        }
+        ADD_FAILURE() << "no route from sector " << from << " to " << to;
+        return {};
+    }
+
+    // The sectors after `from` on a shortest way to `to`.
+    std::vector<std::uint16_t> path(std::uint16_t from, std::uint16_t to) const {
+        std::vector<int> previous(level().sectors.size(), -1);
+        std::vector<std::uint16_t> queue{from};
+        previous[from] = from;
+        for (std::size_t i = 0; i < queue.size(); ++i) {
+            for (const SectorRoute& route : level().sectors[queue[i]].routes) {
+                if (route.next < previous.size() && previous[route.next] < 0) {
+                    previous[route.next] = queue[i];
+                    queue.push_back(route.next);
+                }
+            }
+        }
+        std::vector<std::uint16_t> way;
+        for (int s = to; s != from && s >= 0; s = previous[static_cast<std::size_t>(s)]) {
+            way.insert(way.begin(), static_cast<std::uint16_t>(s));
+        }
+        return way;
+    }
+
     double distance(Vec2 to) const {
         return std::hypot(to.x - session.camera.x, to.y - session.camera.y);
     }
@@ -488,6 +545,7 @@ public:
 
     Recording recording;
     GameSession session;
+    bool firing = false;
 
 private:
     static FrameInput walking(double forward, double strafe) {
@@ -528,6 +586,44 @@ TEST(Replay, ALiftRideThereAndBackFindsTheLevelAsItWasLeft) {
     EXPECT_EQ(rider.session.enemies->enemies, left_with)
         << "level 2's enemies wait where they were while the player is away";
     EXPECT_EQ(rider.replayed_dump(), end_state_dump(rider.session));
+}
+
+// From level 8's code to the room next to the generator's, where a compartment holds the mine;
+// then into the generator's room, the mine dropped beside the machine, and back to wait. The
+// blast destroys the generator; the recording replays to the same end.
+TEST(Replay, AMineDroppedBesideTheGeneratorDestroysIt) {
+    CodePlayer player("T6GW2FNB", true); // the option that opens compartments without codes
+    GameSession& session = player.session;
+    player.firing = true;
+    const std::uint32_t level = session.level_file->level.index;
+    ASSERT_EQ(player.level().generator_sectors.size(), 1u);
+    const std::uint16_t generator = player.level().generator_sectors[0];
+    const InteractiveWall* mine = player.nearest(WallKind::Compartment, 0x6064);
+    ASSERT_NE(mine, nullptr);
+    const auto mine_room = static_cast<std::uint16_t>(mine->sector);
+    player.travel_to(mine_room);
+    player.step_up_to(*mine);
+    player.take_from_compartment();
+    ASSERT_EQ(session.player.mine, 100) << end_state_dump(session);
+
+    player.travel_to(generator);
+    const Sector& room = player.level().sectors[generator];
+    const Point16 at = room.vertices[room.entities.at(0).vertex];
+    const Vec2 machine{static_cast<double>(room.origin_x + at.x),
+                       static_cast<double>(room.origin_y + at.y)};
+    // Up to the machine's side from the crossing, short of its solid square.
+    const Vec2 from = player.crossing(generator);
+    const double gap = player.distance(machine);
+    player.go_to({machine.x + (from.x - machine.x) * 130 / gap,
+                  machine.y + (from.y - machine.y) * 130 / gap});
+    player.drop_mine();
+    ASSERT_EQ(session.bomb.phase, BombPhase::Counting);
+
+    player.travel_to(mine_room);
+    player.wait(600); // the countdown, the blast and its fade
+    EXPECT_EQ(session.bomb.phase, BombPhase::Idle);
+    EXPECT_EQ(session.destroyed_generators[level], std::vector<std::uint16_t>{generator});
+    EXPECT_EQ(player.replayed_dump(), end_state_dump(session));
 }
 
 } // namespace
