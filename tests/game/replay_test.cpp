@@ -12,6 +12,7 @@
 #include "support/installation.hpp"
 #include "support/temp_dir.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -523,7 +524,9 @@ public:
         previous[from] = from;
         for (std::size_t i = 0; i < queue.size(); ++i) {
             for (const SectorRoute& route : level().sectors[queue[i]].routes) {
-                if (route.next < previous.size() && previous[route.next] < 0) {
+                const bool shut = std::find(avoided.begin(), avoided.end(),
+                                            std::pair{queue[i], route.next}) != avoided.end();
+                if (!shut && route.next < previous.size() && previous[route.next] < 0) {
                     previous[route.next] = queue[i];
                     queue.push_back(route.next);
                 }
@@ -543,9 +546,38 @@ public:
         return {(wall.x1 + wall.x2) / 2, (wall.y1 + wall.y2) / 2};
     }
 
+    // Walks into the door towards `point` until `done`, for doors that start something.
+    void walk_into_door(Vec2 point, const std::function<bool()>& done,
+                        std::vector<CinematicResult> results = {}) {
+        turn_to(std::atan2(point.y - session.camera.y, point.x - session.camera.x));
+        for (int i = 0; i < 600 && !done(); ++i) {
+            FrameInput input = walking(1.0, 0.0);
+            input.cinematics = results;
+            frame(input);
+        }
+        ASSERT_TRUE(done()) << end_state_dump(session);
+    }
+
+    // Opens the security panel in front and turns its security off with the held card in
+    // `slot`.
+    void turn_security_off(int slot) {
+        frame(interface({.use = true}));
+        ASSERT_TRUE(session.interaction.open);
+        settle();
+        for (int i = 0; i < slot; ++i) {
+            frame(interface({.direction = 4}));
+        }
+        frame(interface({.confirm = true}));
+        settle();
+        frame(interface({.close = true}));
+        settle();
+        ASSERT_FALSE(session.interaction.open) << end_state_dump(session);
+    }
+
     Recording recording;
     GameSession session;
     bool firing = false;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> avoided; // doors the travels keep shut
 
 private:
     static FrameInput walking(double forward, double strafe) {
@@ -623,6 +655,60 @@ TEST(Replay, AMineDroppedBesideTheGeneratorDestroysIt) {
     player.wait(600); // the countdown, the blast and its fade
     EXPECT_EQ(session.bomb.phase, BombPhase::Idle);
     EXPECT_EQ(session.destroyed_generators[level], std::vector<std::uint16_t>{generator});
+    EXPECT_EQ(player.replayed_dump(), end_state_dump(session));
+}
+
+// From level 22's code: the boarding card from its compartment, the sixteen securities turned
+// off with it, the call watched through its door, then the shuttle's door, through which the
+// player leaves for level 23. The recording replays to the same end.
+TEST(Replay, LevelTwentyTwoThroughTheCallAndTheShuttleToLevelTwentyThree) {
+    CodePlayer player("N3HF7KZQ", true); // the option that opens compartments without codes
+    GameSession& session = player.session;
+    player.firing = true;
+    ASSERT_EQ(session.level_file->level.index, 21u);
+    // The story doors lead off sectors 16 and 38; the travels keep out of them.
+    player.avoided = {{16, 17}, {17, 16}, {38, 39}, {39, 38}};
+
+    const InteractiveWall* card = player.nearest(WallKind::Compartment, 0x5005);
+    ASSERT_NE(card, nullptr);
+    player.travel_to(static_cast<std::uint16_t>(card->sector));
+    player.step_up_to(*card);
+    player.take_from_compartment();
+    const auto& cards = session.player.cards;
+    const auto held = std::find(cards.begin(), cards.end(), 0x2005);
+    ASSERT_NE(held, cards.end()) << end_state_dump(session);
+    const int slot = static_cast<int>(held - cards.begin()); // no slot before it is empty
+
+    for (int n = 1; n <= 16; ++n) {
+        SCOPED_TRACE(n);
+        const InteractiveWall* panel =
+            player.nearest(WallKind::SecurityPanel, static_cast<std::uint16_t>(0x0500 | n));
+        ASSERT_NE(panel, nullptr);
+        player.travel_to(static_cast<std::uint16_t>(panel->sector));
+        player.step_up_to(*panel);
+        player.turn_security_off(slot);
+        ASSERT_EQ(session.interaction.security_off_count, n) << end_state_dump(session);
+    }
+    EXPECT_TRUE(session.interaction.all_security_off);
+
+    // The call: afterwards the player stands in sector 16 at (500, 300).
+    player.travel_to(16);
+    const Sector& watch = player.level().sectors[16];
+    const Vec2 put_back{watch.origin_x + 500.0, watch.origin_y + 300.0};
+    player.walk_into_door(player.route_point(16, 17),
+                          [&] { return player.distance(put_back) < 1.0; });
+
+    // The shuttle: boarding and flight, both finished, land the player on level 23.
+    player.travel_to(38);
+    player.walk_into_door(player.route_point(38, 39),
+                          [&] { return session.level_file->level.index == 22u; },
+                          {CinematicResult::Finished, CinematicResult::Finished});
+    // Only the frame the shuttle left on played them.
+    const std::size_t left_on = player.recording.frames.size() - 1;
+    for (std::size_t i = 0; i < left_on; ++i) {
+        player.recording.frames[i].cinematics.clear();
+    }
+    EXPECT_EQ(session.camera.sector, 1u);
     EXPECT_EQ(player.replayed_dump(), end_state_dump(session));
 }
 
