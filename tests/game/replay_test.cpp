@@ -21,6 +21,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -363,6 +364,9 @@ public:
         input.ns = ms * 1'000'000;
         recording.frames.push_back(input);
         ASSERT_TRUE(play_frame(session, input, lab));
+        if (after_frame) {
+            after_frame();
+        }
     }
 
     // Walks straight (without turning) to `target`.
@@ -577,6 +581,7 @@ public:
     Recording recording;
     GameSession session;
     bool firing = false;
+    std::function<void()> after_frame; // looks at the session after every frame
     std::vector<std::pair<std::uint16_t, std::uint16_t>> avoided; // doors the travels keep shut
 
 private:
@@ -709,6 +714,34 @@ TEST(Replay, LevelTwentyTwoThroughTheCallAndTheShuttleToLevelTwentyThree) {
         player.recording.frames[i].cinematics.clear();
     }
     EXPECT_EQ(session.camera.sector, 1u);
+    EXPECT_EQ(player.replayed_dump(), end_state_dump(session));
+}
+
+// From level 13's code, a level of the leaping bank: the bot walks every room with the trigger
+// held. The leapers rise off the floor as they come and lunge; the recording replays to the same
+// end.
+TEST(Replay, LeapersRiseOffTheFloorAsTheyCome) {
+    CodePlayer player("C4LV8PTZ", true);
+    GameSession& session = player.session;
+    player.firing = true;
+    ASSERT_EQ(session.level_file->level.index, 12u);
+    ASSERT_EQ(session.level_file->level.mons_bank, 5);
+    int highest = 0;
+    std::set<int> phases;
+    player.after_frame = [&] {
+        for (const EnemyRecord& enemy : session.enemies->enemies) {
+            if (enemy.hit_points != 0xFFFF) {
+                highest = std::max(highest, enemy.lift & 0xFF);
+                phases.insert(static_cast<std::int16_t>(enemy.phase));
+            }
+        }
+    };
+    for (std::uint16_t sector = 0; sector < player.level().sectors.size(); ++sector) {
+        player.travel_to(sector);
+    }
+    player.wait(200);
+    EXPECT_GT(highest, 0) << "no leaper left the floor";
+    EXPECT_GT(phases.size(), 32u) << "the leap phases never left the idle cycle";
     EXPECT_EQ(player.replayed_dump(), end_state_dump(session));
 }
 
