@@ -702,6 +702,7 @@ TEST(Replay, LevelTwentyTwoThroughTheCallAndTheShuttleToLevelTwentyThree) {
     const Vec2 put_back{watch.origin_x + 500.0, watch.origin_y + 300.0};
     player.walk_into_door(player.route_point(16, 17),
                           [&] { return player.distance(put_back) < 1.0; });
+    EXPECT_TRUE(session.interaction.all_security_off) << "the call kept the securities off";
 
     // The shuttle: boarding and flight, both finished, land the player on level 23.
     player.travel_to(38);
@@ -714,6 +715,7 @@ TEST(Replay, LevelTwentyTwoThroughTheCallAndTheShuttleToLevelTwentyThree) {
         player.recording.frames[i].cinematics.clear();
     }
     EXPECT_EQ(session.camera.sector, 1u);
+    EXPECT_EQ(session.interaction.security_off_count, 16) << "the flight kept them too";
     EXPECT_EQ(player.replayed_dump(), end_state_dump(session));
 }
 
