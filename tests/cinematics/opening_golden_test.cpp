@@ -134,7 +134,7 @@ constexpr SceneFrame introduction_golden[] = {
     {0, 0, 0x3ccd5f085060735full},     {1, 103, 0xf12a367e8162e982ull},
     {2, 224, 0xbecc1e33a53c8df3ull},   {3, 928, 0x2262b8f7b05d1605ull},
     {4, 978, 0x0ef067b6cfbfec85ull},   {5, 1099, 0x9c548bfd42ff2bd3ull},
-    {6, 2205, 0xdc9e77e49c7f0f72ull},  {7, 2310, 0x2d081de4dabede2cull},
+    {6, 2205, 0x8623836cbd59daa3ull},  {7, 2310, 0x2d081de4dabede2cull},
     {8, 2366, 0xc9d0c8fa19266e79ull},  {9, 2606, 0x908c473d08fb1035ull},
     {10, 2726, 0x9a2b693b239043c9ull}, {11, 2798, 0x4f87d04fbdfaaaa0ull},
     {12, 2978, 0x9decba632aaa013aull}, {13, 3004, 0xda7329709c6b3325ull},

@@ -89,7 +89,7 @@ std::vector<NamedBank> cinematic_banks() {
     banks.push_back({"CONCEPT.SPR", {studio_logo()}});
     banks.push_back({"PSEQ2_3.SPR", console_overlays()});
     banks.push_back({"PSEQ6_2.SPR", eyes_behind_grille()});
-    banks.push_back({"PSEQ7_2.SPR", ships(7, 2)});
+    banks.push_back({"PSEQ7_2.SPR", station_coming_closer()});
     banks.push_back({"PSEQ10_2.SPR", key_pad_displays()});
     banks.push_back({"PSEQ10_3.SPR", pressing_hand()});
     banks.push_back({"PSEQ11_2.SPR", craft_from_behind(1, 82, 103)});

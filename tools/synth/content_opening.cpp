@@ -492,6 +492,19 @@ std::vector<SprImage> key_pad_displays() {
     return images;
 }
 
+std::vector<SprImage> station_coming_closer() {
+    std::vector<SprImage> images;
+    for (int k = 0; k < 7; ++k) {
+        const double scale = 0.2 + k * 0.22;
+        const int w = static_cast<int>(100 * scale) + 4;
+        const int h = static_cast<int>(22 * scale) + 4;
+        Canvas c(w, h);
+        wheel_station(c, w / 2, h / 2, scale, k);
+        images.push_back(c.image());
+    }
+    return images;
+}
+
 std::vector<SprImage> eyes_behind_grille() {
     std::vector<SprImage> images;
     constexpr std::array<int, 4> openness = {0, 2, 3, 1};

@@ -27,6 +27,9 @@ void add_introduction_controls(std::vector<NamedFile>& out, std::uint64_t seed);
 std::vector<SprImage> console_overlays();
 // The key pad's display with 1 to 5 digits keyed, then the door lamp lit and dark.
 std::vector<SprImage> key_pad_displays();
+// The station growing out of the stars, 7 images from a speck to a wheel about 150 pixels
+// across.
+std::vector<SprImage> station_coming_closer();
 // A ventilation grille with eyes behind its slats: 4 images, the eyes opening, looking and
 // closing.
 std::vector<SprImage> eyes_behind_grille();
