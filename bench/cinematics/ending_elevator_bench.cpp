@@ -1,52 +1,64 @@
 // The ending's pictures, banks and sounds read before it starts, and one frame of the lift ride.
-// Targets, one core: the load under 80 ms; a ride frame under 0.2 ms.
+// Targets, one core: the load under 80 ms, its peak memory at most the decoded frames plus 8 MB;
+// a ride frame under 0.2 ms.
 
 #include "cinematics/elevator_ride.hpp"
 #include "cinematics/ending.hpp"
-#include "synth/installation.hpp"
+#include "support/generated_installation.hpp"
+#include "support/peak_memory.hpp"
 
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <filesystem>
-#include <string>
-#include <system_error>
-#include <unistd.h>
+#include <optional>
+#include <vector>
 
 namespace korvalen {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A generated installation for the run, removed when the program ends.
-struct BenchInstallation {
-    fs::path root =
-        fs::temp_directory_path() / ("korvalen-bench-ending-" + std::to_string(::getpid()));
-    BenchInstallation() { synth::write_installation(root, 1); }
-    ~BenchInstallation() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
+double decoded_bytes(const EndingResources& resources) {
+    double bytes = 0.0;
+    for (const AnmAnimation& picture : resources.pictures) {
+        for (const std::vector<std::uint8_t>& frame : picture.frames) {
+            bytes += static_cast<double>(frame.size());
+        }
     }
-    fs::path data() const { return root / "DATA"; }
-};
-
-const BenchInstallation& installation() {
-    static const BenchInstallation kit;
-    return kit;
+    for (const std::vector<SprImage>& bank : resources.banks) {
+        for (const SprImage& image : bank) {
+            bytes += static_cast<double>(image.pixels.size());
+        }
+    }
+    return bytes;
 }
 
 void BM_LoadEnding(benchmark::State& state) {
-    const fs::path data = installation().data();
+    const fs::path data = bench_support::generated_installation().data();
+    // Peak memory of one load, taken outside the timed runs.
+    double decoded = 0.0;
+    const std::optional<double> peak =
+        bench_support::peak_growth([&] { decoded = decoded_bytes(load_ending(data)); });
+    if (!peak) {
+        state.SkipWithError("peak memory cannot be read from /proc/self");
+        return;
+    }
     for (auto _ : state) {
         EndingResources resources = load_ending(data);
         benchmark::DoNotOptimize(resources.pictures.data());
     }
-    state.SetLabel("target < 80 ms");
+    state.counters["peak_MB"] = *peak / bench_support::megabyte;
+    state.counters["decoded_MB"] = decoded / bench_support::megabyte;
+    state.counters["budget_MB"] = decoded / bench_support::megabyte + 8.0;
+    state.SetLabel("target < 80 ms, peak_MB <= budget_MB");
 }
 BENCHMARK(BM_LoadEnding)->Unit(benchmark::kMillisecond);
 
 // A travel frame: the shaft copied, the cabin scaled in and the picture converted. The ride is
 // restarted whenever it leaves its travel, so every measured step draws.
 void BM_ElevatorFrame(benchmark::State& state) {
-    const ElevatorResources resources = load_elevator(installation().data());
+    const ElevatorResources resources =
+        load_elevator(bench_support::generated_installation().data());
     ElevatorState ride = elevator_start(resources, 2);
     ride.state = 2;
     ride.level = 100;

@@ -6,7 +6,8 @@
 #include "cinematics/cinematic_screen.hpp"
 #include "cinematics/communication.hpp"
 #include "cinematics/shuttle.hpp"
-#include "synth/installation.hpp"
+#include "support/generated_installation.hpp"
+#include "support/peak_memory.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstddef>
@@ -25,57 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double retrace = 1.0 / 70.0;
-constexpr double megabyte = 1024.0 * 1024.0;
-
-// A generated installation for the run, removed when the program ends.
-struct BenchInstallation {
-    fs::path root =
-        fs::temp_directory_path() / ("korvalen-bench-level22-" + std::to_string(::getpid()));
-    BenchInstallation() { synth::write_installation(root, 1); }
-    ~BenchInstallation() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-    fs::path data() const { return root / "DATA"; }
-};
-
-const BenchInstallation& installation() {
-    static const BenchInstallation kit;
-    return kit;
-}
-
-// A field of /proc/self/status in bytes, or -1 when it cannot be read.
-double status_bytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string name;
-    while (status >> name) {
-        if (name == field + ":") {
-            double kilobytes = 0.0;
-            status >> kilobytes;
-            return kilobytes * 1024.0;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return -1.0;
-}
-
-// Peak resident memory a call adds above what was resident before it. The heap's free pages are
-// handed back first, or the call would reuse them unseen, and the high-water mark is reset, so
-// the program's earlier peaks (the installation's generation) do not count. Negative when the
-// kernel does not let the mark be reset.
-template <typename Call>
-double peak_growth(Call call) {
-    ::malloc_trim(0);
-    const double before = status_bytes("VmRSS");
-    bool reset = false;
-    {
-        std::ofstream clear("/proc/self/clear_refs");
-        reset = static_cast<bool>(clear << "5" << std::flush);
-    }
-    call();
-    const double peak = status_bytes("VmHWM");
-    return reset && before >= 0.0 && peak >= 0.0 ? peak - before : -1.0;
-}
 
 double decoded_frame_bytes(const ShuttleResources& resources) {
     double bytes = 0.0;
@@ -88,22 +38,28 @@ double decoded_frame_bytes(const ShuttleResources& resources) {
 }
 
 void BM_LoadShuttleFlight(benchmark::State& state) {
-    const fs::path data = installation().data();
+    const fs::path data = bench_support::generated_installation().data();
     double decoded = 0.0;
-    const double peak = peak_growth([&] { decoded = decoded_frame_bytes(load_shuttle(data)); });
+    const std::optional<double> peak =
+        bench_support::peak_growth([&] { decoded = decoded_frame_bytes(load_shuttle(data)); });
+    if (!peak) {
+        state.SkipWithError("peak memory cannot be read from /proc/self");
+        return;
+    }
     for (auto _ : state) {
         ShuttleResources resources = load_shuttle(data);
         benchmark::DoNotOptimize(resources.frames.data());
     }
-    state.counters["peak_MB"] = peak / megabyte;
-    state.counters["frames_MB"] = decoded / megabyte;
-    state.counters["budget_MB"] = decoded / megabyte + 8.0;
+    state.counters["peak_MB"] = *peak / bench_support::megabyte;
+    state.counters["frames_MB"] = decoded / bench_support::megabyte;
+    state.counters["budget_MB"] = decoded / bench_support::megabyte + 8.0;
     state.SetLabel("target < 200 ms, peak_MB <= budget_MB");
 }
 BENCHMARK(BM_LoadShuttleFlight)->Unit(benchmark::kMillisecond);
 
 const ShuttleResources& flight() {
-    static const ShuttleResources resources = load_shuttle(installation().data());
+    static const ShuttleResources resources =
+        load_shuttle(bench_support::generated_installation().data());
     return resources;
 }
 
@@ -151,7 +107,8 @@ BENCHMARK(BM_ShuttleFlightDepartureStep)->Unit(benchmark::kMicrosecond);
 // A step of the call while a page is typed: a talking frame on both screens, the page so far
 // and the conversion. The page is held halfway so it never ends.
 void BM_CommunicationPageStep(benchmark::State& bench) {
-    const CommunicationResources resources = load_communication(installation().data());
+    const CommunicationResources resources =
+        load_communication(bench_support::generated_installation().data());
     CommState state = communication_start(resources, 1);
     while (state.state != 6) {
         CommInput input;
@@ -173,7 +130,8 @@ BENCHMARK(BM_CommunicationPageStep)->Unit(benchmark::kMicrosecond);
 // A step of the boarding's second question and its picture: the interior, the cabin, three
 // centred lines and the conversion, as the host draws each loop.
 void BM_BoardingStep(benchmark::State& bench) {
-    const BoardingResources resources = load_boarding(installation().data());
+    const BoardingResources resources =
+        load_boarding(bench_support::generated_installation().data());
     BoardingView view = boarding_start(BoardingState::SecondQuestion, 1);
     boarding_step(view, {}, 1.0, {});
     std::vector<std::uint8_t> canvas(cinematic_pixel_count);

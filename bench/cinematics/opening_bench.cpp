@@ -5,7 +5,8 @@
 
 #include "cinematics/credits_timeline.hpp"
 #include "cinematics/introduction.hpp"
-#include "synth/installation.hpp"
+#include "support/generated_installation.hpp"
+#include "support/peak_memory.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -23,47 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A generated installation for the run, removed when the program ends.
-struct BenchInstallation {
-    fs::path root =
-        fs::temp_directory_path() / ("korvalen-bench-opening-" + std::to_string(::getpid()));
-    BenchInstallation() { synth::write_installation(root, 1); }
-    ~BenchInstallation() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-    fs::path data() const { return root / "DATA"; }
-};
-
-const BenchInstallation& installation() {
-    static const BenchInstallation kit;
-    return kit;
-}
-
-// A "Vm...:  1234 kB" line of /proc/self/status, in bytes.
-std::optional<double> status_bytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t length = std::strlen(field);
-    while (std::getline(status, line)) {
-        if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':') {
-            return std::stod(line.substr(length + 1)) * 1024.0;
-        }
-    }
-    return std::nullopt;
-}
-
-// The process's resident high-water mark restarted from its current size, so that the next
-// reading of VmHWM is the peak of what follows. Free heap is handed back first: memory already
-// resident from earlier work would otherwise hide the load's own growth.
-bool restart_peak() {
-    ::malloc_trim(0);
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return static_cast<bool>(clear);
-}
-
 double decoded_bytes(const IntroResources& resources) {
     double bytes = 0;
     for (const AnmAnimation& picture : resources.pictures) {
@@ -80,22 +40,13 @@ double decoded_bytes(const IntroResources& resources) {
 }
 
 void BM_LoadIntroduction(benchmark::State& state) {
-    const fs::path data = installation().data();
+    const fs::path data = bench_support::generated_installation().data();
 
     // Peak memory of one load, taken outside the timed runs.
-    double peak = -1;
     double decoded = 0;
-    if (restart_peak()) {
-        const std::optional<double> before = status_bytes("VmRSS");
-        {
-            const IntroResources resources = load_intro(data);
-            decoded = decoded_bytes(resources);
-        }
-        const std::optional<double> high = status_bytes("VmHWM");
-        if (before && high) {
-            peak = *high - *before;
-        }
-    }
+    const double peak = bench_support::peak_growth([&] {
+                            decoded = decoded_bytes(load_intro(data));
+                        }).value_or(-1.0);
     if (peak < 0) {
         state.SkipWithError("peak memory cannot be read from /proc/self");
         return;
@@ -105,7 +56,7 @@ void BM_LoadIntroduction(benchmark::State& state) {
         IntroResources resources = load_intro(data);
         benchmark::DoNotOptimize(resources.pictures.data());
     }
-    constexpr double mb = 1024.0 * 1024.0;
+    constexpr double mb = bench_support::megabyte;
     state.counters["peak_MB"] = peak / mb;
     state.counters["decoded_MB"] = decoded / mb;
     state.counters["limit_MB"] = (decoded + 8.0 * mb) / mb;
@@ -125,7 +76,7 @@ BENCHMARK(BM_CreditsSoundtrack)->Unit(benchmark::kMillisecond);
 // Steps at each scene's own rate, so every step is a retrace step; the introduction starts
 // again when it ends, and its sound commands are dropped as the player would take them.
 void BM_IntroductionStep(benchmark::State& state) {
-    const IntroResources resources = load_intro(installation().data());
+    const IntroResources resources = load_intro(bench_support::generated_installation().data());
     IntroState intro = intro_start(resources, false, 1);
     for (auto _ : state) {
         if (intro.scene == intro_finished) {

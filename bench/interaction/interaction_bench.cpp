@@ -4,7 +4,7 @@
 
 #include "interaction/interaction_assets.hpp"
 #include "interaction/interaction_draw.hpp"
-#include "synth/installation.hpp"
+#include "support/generated_installation.hpp"
 #include "text/localization.hpp"
 
 #include <benchmark/benchmark.h>
@@ -19,25 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A generated installation for the run, removed when the program ends.
-struct BenchInstallation {
-    fs::path root =
-        fs::temp_directory_path() / ("korvalen-bench-interaction-" + std::to_string(::getpid()));
-    BenchInstallation() { synth::write_installation(root, 1); }
-    ~BenchInstallation() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-    fs::path data() const { return root / "DATA"; }
-};
-
-const BenchInstallation& installation() {
-    static const BenchInstallation kit;
-    return kit;
-}
-
 const InteractionAssets& assets() {
-    static const InteractionAssets loaded = load_interaction_assets(installation().data());
+    static const InteractionAssets loaded =
+        load_interaction_assets(bench_support::generated_installation().data());
     return loaded;
 }
 
@@ -100,7 +84,7 @@ void BM_DrawPickupFrame(benchmark::State& state) {
 }
 
 void BM_LoadInteractionAssets(benchmark::State& state) {
-    const fs::path data = installation().data();
+    const fs::path data = bench_support::generated_installation().data();
     for (auto _ : state) {
         InteractionAssets loaded = load_interaction_assets(data);
         benchmark::DoNotOptimize(loaded.inventory_french.data());

@@ -1,0 +1,50 @@
+#pragma once
+
+// Peak resident memory of one call, read from /proc/self/status (Linux).
+
+#include <fstream>
+#include <malloc.h>
+#include <optional>
+#include <string>
+
+namespace korvalen::bench_support {
+
+// A "Vm...:  1234 kB" field of /proc/self/status, in bytes.
+inline std::optional<double> status_bytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    while (status >> name) {
+        if (name == field + ":") {
+            double kilobytes = 0.0;
+            status >> kilobytes;
+            return kilobytes * 1024.0;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return std::nullopt;
+}
+
+// How far the resident size rose above its size before the call. The heap's free pages are
+// handed back first, or the call would reuse them unseen, and the high-water mark restarts from
+// the current size, so earlier peaks (the installation's generation) do not count. None when the
+// kernel does not let the mark restart.
+template <typename Call>
+std::optional<double> peak_growth(Call call) {
+    ::malloc_trim(0);
+    const std::optional<double> before = status_bytes("VmRSS");
+    bool restarted = false;
+    {
+        std::ofstream clear("/proc/self/clear_refs");
+        restarted = static_cast<bool>(clear << "5" << std::flush);
+    }
+    call();
+    const std::optional<double> peak = status_bytes("VmHWM");
+    if (!restarted || !before || !peak) {
+        return std::nullopt;
+    }
+    return *peak - *before;
+}
+
+inline constexpr double megabyte = 1024.0 * 1024.0;
+
+} // namespace korvalen::bench_support
