@@ -54,6 +54,14 @@ struct Recorder {
     std::string text;
 };
 
+// A recording shown in the window: its frames replace the player's input, at their own pace.
+struct Playback {
+    Recording recording;
+    std::size_t next = 0;         // the frame to play next
+    std::size_t next_restart = 0; // the menu restart to make next
+    std::uint64_t wall_start_ms = 0;
+};
+
 struct HostLoop {
     HostLoop(GameSession& session, platform::Window& window, platform::Renderer& renderer,
              UserSettings& settings, const std::filesystem::path& settings_path,
@@ -76,6 +84,7 @@ struct HostLoop {
     InteractionKeys interaction_keys;
     AudioOutput audio;
     std::optional<Recorder> recorder;
+    std::optional<Playback> playback;
     ShownCodes shown_codes;                // continuation codes this game has shown
     std::optional<CodeScreen> code_screen; // a code waiting for a key
     std::pair<std::uint64_t, std::uint64_t> code_offered_at; // the offering frame's ms and ns
@@ -159,7 +168,31 @@ void set_up(HostLoop& loop) {
 }
 
 // The devices read into this frame's input; none when the system refused the mouse mode.
+void restart(HostLoop& loop, const Continuation* code, std::uint64_t ms, std::uint64_t ns);
+
+// The next frame of the recording played back, once its time has come; its restarts first.
+FrameInput next_played_frame(HostLoop& loop) {
+    Playback& playback = *loop.playback;
+    const Recording& recording = playback.recording;
+    for (; playback.next_restart < recording.restarts.size() &&
+           recording.restarts[playback.next_restart].before_frame == playback.next;
+         ++playback.next_restart) {
+        const Restart& r = recording.restarts[playback.next_restart];
+        restart(loop, r.code.empty() ? nullptr : find_continuation(r.code), r.ms, r.ns);
+    }
+    FrameInput input = recording.frames[playback.next++];
+    const std::uint64_t due = input.ms - std::min(input.ms, recording.start_ms);
+    const std::uint64_t elapsed = platform::ticks_ms() - playback.wall_start_ms;
+    if (due > elapsed) {
+        platform::delay(static_cast<std::uint32_t>(std::min<std::uint64_t>(due - elapsed, 1000)));
+    }
+    return input;
+}
+
 std::optional<FrameInput> read_frame_input(HostLoop& loop, EventOutcome&& outcome) {
+    if (loop.playback) {
+        return next_played_frame(loop);
+    }
     FrameInput input;
     input.ms = platform::ticks_ms();
     input.ns = platform::ticks_ns();
@@ -300,9 +333,7 @@ bool after_level_change(HostLoop& loop, LevelChangeResult result) {
 
 // A new game or a code: play starts again from a fresh frame; a level that cannot be loaded
 // keeps the game where it was.
-void restart(HostLoop& loop, const Continuation* code) {
-    const std::uint64_t ms = platform::ticks_ms();
-    const std::uint64_t ns = platform::ticks_ns();
+void restart(HostLoop& loop, const Continuation* code, std::uint64_t ms, std::uint64_t ns) {
     if (restart_game(loop.session, loop.lab_path, code, ms, ns, std::cout, std::cerr)) {
         loop.shown_codes.reset();
         if (code) {
@@ -316,6 +347,10 @@ void restart(HostLoop& loop, const Continuation* code) {
     loop.input.reset_input();
     loop.interaction_keys = InteractionKeys{};
     loop.window.set_title(session_window_title(loop.session));
+}
+
+void restart(HostLoop& loop, const Continuation* code) {
+    restart(loop, code, platform::ticks_ms(), platform::ticks_ns());
 }
 
 // After a lift ride or the shuttle, the code of the place reached, once a game.
@@ -540,9 +575,35 @@ bool run_transitions(HostLoop& loop, const FrameReport& report, FrameInput& reco
     return true;
 }
 
+// KORVALEN_PLAYBACK=FILE: the recording's game from its start, in the window. False, with the
+// exit code 1, when it cannot be read.
+bool start_playback(HostLoop& loop, const std::string& path) {
+    Recording recording;
+    try {
+        recording = load_recording(path);
+    } catch (const std::exception& failure) {
+        platform::log("Playback of %s failed: %s", path.c_str(), failure.what());
+        loop.exit_code = 1;
+        return false;
+    }
+    loop.session.colored_lights = recording.colored_lights;
+    loop.session.ignore_locker_codes = recording.ignore_locker_codes;
+    if (!recording.code.empty()) {
+        restart(loop, find_continuation(recording.code), recording.start_ms, recording.start_ns);
+    }
+    start_play(loop.session, recording.start_ms, recording.start_ns);
+    platform::log("Playback: %zu frames from %s", recording.frames.size(), path.c_str());
+    loop.playback = Playback{std::move(recording), 0, 0, platform::ticks_ms()};
+    return true;
+}
+
 bool run_frame(HostLoop& loop) {
     if (loop.code_screen) {
         return run_code_screen_frame(loop);
+    }
+    if (loop.playback && loop.playback->next == loop.playback->recording.frames.size()) {
+        platform::log("Playback finished after %zu frames", loop.playback->next);
+        return false;
     }
     if (platform::shot_trace().enabled) {
         ++platform::shot_trace_frame();
@@ -621,15 +682,22 @@ void run_game_loop(GameSession& session, platform::Window& window, platform::Ren
     HostLoop loop(session, window, renderer, settings, settings_path, lab_path, data_folder,
                   exit_code);
     set_up(loop);
-    // A code typed at start-up: its level on the first frame, without any cinematic.
-    // A level that cannot be loaded keeps level 1, as a restart does.
-    if (continuation) {
-        restart(loop, continuation);
+    if (const std::optional<std::string> played = platform::getenv("KORVALEN_PLAYBACK")) {
+        if (!start_playback(loop, *played)) {
+            return;
+        }
+    } else {
+        // A code typed at start-up: its level on the first frame, without any cinematic.
+        // A level that cannot be loaded keeps level 1, as a restart does.
+        if (continuation) {
+            restart(loop, continuation);
+        }
+        const std::uint64_t ms = platform::ticks_ms();
+        const std::uint64_t ns = platform::ticks_ns();
+        start_play(session, ms, ns);
+        start_recording(loop, ms, ns,
+                        continuation ? std::string(continuation->code) : std::string());
     }
-    const std::uint64_t ms = platform::ticks_ms();
-    const std::uint64_t ns = platform::ticks_ns();
-    start_play(session, ms, ns);
-    start_recording(loop, ms, ns, continuation ? std::string(continuation->code) : std::string());
     while (run_frame(loop)) {
     }
     finish_recording(loop);

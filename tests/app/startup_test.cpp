@@ -287,6 +287,36 @@ TEST(Startup, TheMenuLeadsIntoTheGameAndKeepsItsOptions) {
     }
 }
 
+// KORVALEN_PLAYBACK shows a recording in the window in place of the player's input and ends
+// after its last frame; a file that is no recording ends the game with 1 and its reason.
+TEST(Startup, APlaybackShowsTheRecordingAndEndsAfterItsLastFrame) {
+    TempDir home;
+    const fs::path scripts = home.path() / "scripts";
+    fs::create_directory(scripts);
+    const fs::path not_a_recording = home.path() / "notes.txt";
+    std::ofstream(not_a_recording) << "shopping list\n";
+    const struct {
+        fs::path file;
+        int exit_code;
+        std::string in_log;
+    } cases[] = {
+        {fs::path(KORVALEN_SOURCE_DIR) / "tests/game/replays/door_walk.rec", 0,
+         "Playback finished after 220 frames"},
+        {not_a_recording, 1, "Playback of " + not_a_recording.string() + " failed: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        // No close: the playback ends the game by itself.
+        const std::string script =
+            std::string(through_credits) + std::string(new_game_skipping_opening);
+        const ProcessResult result =
+            run_game({(shared_installation() / "GAME.LAB").string()}, home.path(),
+                     {input_script(scripts, script), {"KORVALEN_PLAYBACK", c.file.string()}});
+        EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
+        EXPECT_NE(result.err.find(c.in_log), std::string::npos) << result.err;
+    }
+}
+
 TEST(Startup, AMissingLevelPathIsReportedAsTypedWithoutASearch) {
     // A search from the executable's folder would find the installation below it, and the
     // relative path names it from there, but not from the working folder.

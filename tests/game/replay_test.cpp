@@ -489,12 +489,26 @@ public:
         }
     }
 
-    // The recording read back and played from the start.
-    std::string replayed_dump() const {
+    std::string recording_text() const {
         std::string text = replay_header_text(recording);
         for (const FrameInput& frame : recording.frames) {
             text += replay_frame_line(frame);
         }
+        return text;
+    }
+
+    // With KORVALEN_KEEP_RECORDINGS=FOLDER, the game played is kept there as `name`.rec, to be
+    // watched in the game with KORVALEN_PLAYBACK.
+    void keep(const std::string& name) const {
+        if (const char* folder = std::getenv("KORVALEN_KEEP_RECORDINGS")) {
+            std::ofstream(fs::path(folder) / (name + ".rec"), std::ios::binary) << recording_text();
+        }
+    }
+
+    // The recording read back and played from the start.
+    std::string replayed_dump() const {
+        keep(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        const std::string text = recording_text();
         GameSession replayed;
         load_level1(replayed);
         play_recording(replayed, parse_recording(text), lab);
