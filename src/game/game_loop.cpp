@@ -182,9 +182,13 @@ FrameInput next_played_frame(HostLoop& loop) {
     }
     FrameInput input = recording.frames[playback.next++];
     const std::uint64_t due = input.ms - std::min(input.ms, recording.start_ms);
-    const std::uint64_t elapsed = platform::ticks_ms() - playback.wall_start_ms;
+    const std::uint64_t now = platform::ticks_ms();
+    const std::uint64_t elapsed = now - playback.wall_start_ms;
     if (due > elapsed) {
         platform::delay(static_cast<std::uint32_t>(std::min<std::uint64_t>(due - elapsed, 1000)));
+    } else if (elapsed - due > 100) {
+        // A cinematic, a screen or a slow frame held the show: go on from here, not in a rush.
+        playback.wall_start_ms = now - due;
     }
     return input;
 }
