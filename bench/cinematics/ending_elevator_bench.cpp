@@ -19,18 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 double decoded_bytes(const EndingResources& resources) {
-    double bytes = 0.0;
-    for (const AnmAnimation& picture : resources.pictures) {
-        for (const std::vector<std::uint8_t>& frame : picture.frames) {
-            bytes += static_cast<double>(frame.size());
-        }
-    }
-    for (const std::vector<SprImage>& bank : resources.banks) {
-        for (const SprImage& image : bank) {
-            bytes += static_cast<double>(image.pixels.size());
-        }
-    }
-    return bytes;
+    return bench_support::decoded_bytes(resources.pictures, resources.banks);
 }
 
 void BM_LoadEnding(benchmark::State& state) {

@@ -47,4 +47,22 @@ std::optional<double> peak_growth(Call call) {
 
 inline constexpr double megabyte = 1024.0 * 1024.0;
 
+// The bytes of decoded pictures (animations' frames) and sprite banks (images' pixels) that a
+// load holds: what its peak memory is weighed against.
+template <typename Pictures, typename Banks>
+double decoded_bytes(const Pictures& pictures, const Banks& banks) {
+    double bytes = 0.0;
+    for (const auto& picture : pictures) {
+        for (const auto& frame : picture.frames) {
+            bytes += static_cast<double>(frame.size());
+        }
+    }
+    for (const auto& bank : banks) {
+        for (const auto& image : bank) {
+            bytes += static_cast<double>(image.pixels.size());
+        }
+    }
+    return bytes;
+}
+
 } // namespace korvalen::bench_support

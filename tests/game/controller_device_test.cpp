@@ -1,6 +1,7 @@
 #include "input_fixture.hpp"
 #include "platform/controller.hpp"
 #include "platform/virtual_controller.hpp"
+#include "support/stick_cases.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -55,21 +56,7 @@ protected:
 };
 
 TEST_F(PluggedControllerTest, SticksMoveStrafeAndTurnLikeTheKeysAndMouse) {
-    const struct {
-        const char* name;
-        float left_x, left_y, right_x;
-        double forward, strafe, mouse_dx;
-    } cases[] = {
-        {"resting", 0.0f, 0.0f, 0.0f, 0.0, 0.0, 0.0},
-        {"inside the dead zone", 0.1f, -0.15f, 0.19f, 0.0, 0.0, 0.0},
-        {"full forward, as W", 0.0f, -1.0f, 0.0f, 1.0, 0.0, 0.0},
-        {"full back, as S", 0.0f, 1.0f, 0.0f, -1.0, 0.0, 0.0},
-        {"full left strafe, as A", -1.0f, 0.0f, 0.0f, 0.0, -1.0, 0.0},
-        {"half past the dead zone right", 0.6f, 0.0f, 0.0f, 0.0, 0.5, 0.0},
-        {"full right turn", 0.0f, 0.0f, 1.0f, 0.0, 0.0, 80.0},
-        {"half left turn", 0.0f, 0.0f, -0.6f, 0.0, 0.0, -40.0},
-    };
-    for (const auto& c : cases) {
+    for (const testing_support::StickCase& c : testing_support::stick_cases) {
         SCOPED_TRACE(c.name);
         tilt(ControllerAxis::LeftX, c.left_x);
         tilt(ControllerAxis::LeftY, c.left_y);
