@@ -167,7 +167,6 @@ void set_up(HostLoop& loop) {
     }
 }
 
-// The devices read into this frame's input; none when the system refused the mouse mode.
 void restart(HostLoop& loop, const Continuation* code, std::uint64_t ms, std::uint64_t ns);
 
 // The next frame of the recording played back, once its time has come; its restarts first.
@@ -193,6 +192,8 @@ FrameInput next_played_frame(HostLoop& loop) {
     return input;
 }
 
+// The devices read into this frame's input, or the recording's frame while one is played back;
+// none when the system refused the mouse mode.
 std::optional<FrameInput> read_frame_input(HostLoop& loop, EventOutcome&& outcome) {
     if (loop.playback) {
         return next_played_frame(loop);
