@@ -1,7 +1,7 @@
-// The game's whole frame on generated level 1 at 1920x1080 16:9: world pass, helmet, reduction,
-// composition and a lamp's tint, upload and present under the offscreen video driver. The
-// helmet's share is timed alternately with the world pass in the same iterations, so the ratio
-// holds on any machine.
+// The game's whole frame on generated level 1 at 1920x1080 16:9 and 3440x1440 21:9: world pass,
+// helmet, reduction, composition and a lamp's tint, upload and present under the offscreen video
+// driver. The world pass, the helmet's share and the frame floor are timed alternately with it
+// in the same iterations, so the ratios hold on any machine.
 
 #include "game/draw_frame.hpp"
 #include "game/level_entry.hpp"
@@ -10,6 +10,7 @@
 #include "platform/core.hpp"
 #include "platform/renderer.hpp"
 #include "platform/window.hpp"
+#include "support/frame_floor.hpp"
 #include "synth/installation.hpp"
 
 #include <benchmark/benchmark.h>
@@ -28,15 +29,16 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Display {
+    int width;
+    int height;
     int aspect;
     int resolution; // 0: native
 };
 
-constexpr int display_width = 1920;
-constexpr int display_height = 1080;
 constexpr Display displays[] = {
-    {1, 4}, // 16:9, 4x: a 1708 x 600 world
-    {1, 0}, // 16:9 native: the display's own pixels
+    {1920, 1080, 1, 4}, // 16:9, 4x: a 1708 x 600 world
+    {1920, 1080, 1, 0}, // 16:9 native: the display's own pixels
+    {3440, 1440, 2, 0}, // 21:9 native
 };
 
 const Tint lamp{40, 63, 0, 0, false};
@@ -46,8 +48,8 @@ ViewSettings settings_for(const Display& display) {
     settings.aspect = display.aspect;
     settings.resolution = display.resolution;
     settings.native = display.resolution == 0;
-    settings.native_width = display_width;
-    settings.native_height = display_height;
+    settings.native_width = display.width;
+    settings.native_height = display.height;
     return settings;
 }
 
@@ -62,7 +64,7 @@ public:
         std::error_code ignored;
         fs::remove_all(folder, ignored);
         session_.view3d = true;
-        window_ = platform::Window::create("bench", display_width, display_height,
+        window_ = platform::Window::create("bench", display.width, display.height,
                                            platform::WindowFlags::None);
         renderer_ = platform::Renderer::create(window_);
         composer_ = std::make_unique<FrameComposer>(renderer_, settings_for(display));
@@ -127,12 +129,19 @@ void BM_GameWholeFrame(benchmark::State& state) {
         state.SkipWithError(platform::get_error().c_str());
         return;
     }
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(bench.whole_frame());
+    // The floor is the composed picture's size: what the upload carries.
+    const platform::Texture& output = bench.composer().output_texture;
+    bench_support::FrameFloor floor(output.width(), output.height());
+    auto world = [&bench] { return bench.world_pass(); };
+    if (!bench_support::time_over_floor(
+            state, floor, bench.composer().workers.get(), [&bench] { return bench.whole_frame(); },
+            &world)) {
+        state.SkipWithError(platform::get_error().c_str());
+        return;
     }
     label(state, bench.composer());
 }
-BENCHMARK(BM_GameWholeFrame)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameWholeFrame)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The world pass and the helmet's work one after the other in each iteration; the counters give
 // each one's mean and the helmet's cost as a share of the world pass.
@@ -162,7 +171,7 @@ void BM_GameHelmetOverWorld(benchmark::State& state) {
     state.counters["added_pct"] = 100.0 * helmet_ms / world_ms;
     label(state, bench.composer());
 }
-BENCHMARK(BM_GameHelmetOverWorld)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameHelmetOverWorld)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace korvalen

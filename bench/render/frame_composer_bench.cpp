@@ -7,6 +7,7 @@
 #include "platform/window.hpp"
 #include "render/frame_composer.hpp"
 #include "render/render_scene.hpp"
+#include "support/frame_floor.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -168,7 +169,19 @@ void label(benchmark::State& state, const FrameComposer& composer) {
                    std::to_string(composer.layout.world_height) + " " + composer.renderer->name());
 }
 
-// Times one of the bench's steps after a first whole frame has set everything up.
+// Times one of the bench's steps against the floor of the composed picture's size, after a
+// first whole frame has set everything up.
+template <typename Step>
+void time_over_floor(benchmark::State& state, FrameBench& bench, Step step) {
+    const FrameComposer& composer = bench.composer();
+    bench_support::FrameFloor floor(composer.output_texture.width(),
+                                    composer.output_texture.height());
+    if (!bench_support::time_over_floor(state, floor, composer.workers.get(),
+                                        [&] { return step(bench); })) {
+        state.SkipWithError(platform::get_error().c_str());
+    }
+}
+
 template <typename Step>
 void time_step(benchmark::State& state, Step step) {
     use_offscreen_driver();
@@ -177,21 +190,19 @@ void time_step(benchmark::State& state, Step step) {
         state.SkipWithError(platform::get_error().c_str());
         return;
     }
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(step(bench));
-    }
+    time_over_floor(state, bench, step);
     label(state, bench.composer());
 }
 
 void BM_WholeGameFrame(benchmark::State& state) {
     time_step(state, [](FrameBench& bench) { return bench.whole_frame(); });
 }
-BENCHMARK(BM_WholeGameFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeGameFrame)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_WorldPassAlone(benchmark::State& state) {
     time_step(state, [](FrameBench& bench) { return bench.world_pass(); });
 }
-BENCHMARK(BM_WorldPassAlone)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorldPassAlone)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The steps after the world pass one by one, to see where a frame's time goes.
 void BM_FrameStep(benchmark::State& state) {
@@ -202,19 +213,19 @@ void BM_FrameStep(benchmark::State& state) {
         return;
     }
     const auto step = state.range(1);
-    for (auto _ : state) {
-        const bool ok = step == 0   ? bench.compose()
-                        : step == 1 ? bench.upload()
-                                    : bench.draw_and_present();
-        benchmark::DoNotOptimize(ok);
-    }
+    time_over_floor(state, bench, [step](FrameBench& b) {
+        return step == 0 ? b.compose() : step == 1 ? b.upload() : b.draw_and_present();
+    });
     label(state, bench.composer());
     state.SetLabel(std::string(step == 0   ? "compose "
                                : step == 1 ? "upload "
                                            : "present ") +
                    std::to_string(bench.composer().layout.world_width));
 }
-BENCHMARK(BM_FrameStep)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameStep)
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace korvalen

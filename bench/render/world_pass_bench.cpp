@@ -1,10 +1,9 @@
 #include "render/render_scene.hpp"
 #include "render/scene_frame.hpp"
+#include "support/frame_floor.hpp"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
-#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -49,7 +48,8 @@ SceneOptions options_for(int variant) {
     return o;
 }
 
-// args: size index, variant, threads (0 serial, 1 pool)
+// args: size index, variant, threads (0 serial, 1 pool). The time is the world pass's alone;
+// x_floor is that time over the frame floor on the same threads, timed alternately.
 void world_pass(benchmark::State& state) {
     const Size size = sizes[state.range(0)];
     const SceneOptions options = options_for(static_cast<int>(state.range(1)));
@@ -57,11 +57,15 @@ void world_pass(benchmark::State& state) {
     SceneFrame frame;
     // The first frame pays for the buffers' first touch; the composer keeps them.
     scene().render_into(bench_camera, size.width, size.height, options, workers, frame);
-    for (auto _ : state) {
+    bench_support::FrameFloor floor(size.width, size.height);
+    bench_support::time_over_floor(state, floor, workers, [&] {
         scene().render_into(bench_camera, size.width, size.height, options, workers, frame);
         benchmark::DoNotOptimize(frame.pixels.data());
-    }
+        return frame.ok;
+    });
     state.SetItemsProcessed(state.iterations() * size.width * size.height);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void world_pass_args(benchmark::internal::Benchmark* b) {
@@ -74,60 +78,23 @@ void world_pass_args(benchmark::internal::Benchmark* b) {
         }
     }
 }
-BENCHMARK(world_pass)->Apply(world_pass_args)->Unit(benchmark::kMillisecond);
+BENCHMARK(world_pass)->Apply(world_pass_args)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// What filling a frame and its depth buffer once costs: the floor any world pass stands on.
-void fill_floor(const Size size, std::vector<std::uint32_t>& pixels, std::vector<double>& depth) {
-    const auto n = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
-    pixels.resize(n);
-    depth.resize(n);
-    std::fill(pixels.begin(), pixels.end(), 0x141720FFu);
-    std::fill(depth.begin(), depth.end(), std::numeric_limits<double>::infinity());
-    benchmark::DoNotOptimize(pixels.data());
-    benchmark::DoNotOptimize(depth.data());
-    benchmark::ClobberMemory();
-}
-
-void fill_frame_and_depth(benchmark::State& state) {
+// The floor on its own: every pixel of the frame written once (args: size index, pool).
+void frame_floor(benchmark::State& state) {
     const Size size = sizes[state.range(0)];
-    std::vector<std::uint32_t> pixels;
-    std::vector<double> depth;
-    fill_floor(size, pixels, depth);
+    RenderWorkers* workers = state.range(1) != 0 ? pool() : nullptr;
+    bench_support::FrameFloor floor(size.width, size.height);
+    floor.write(workers);
     for (auto _ : state) {
-        fill_floor(size, pixels, depth);
+        floor.write(workers);
     }
+    state.SetItemsProcessed(state.iterations() * size.width * size.height);
 }
-BENCHMARK(fill_frame_and_depth)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
-
-// The world pass (textured walls, floor and ceiling, on the pool) against the fill, measured
-// alternately in one run: `ratio` is world / fill.
-void world_pass_over_fill(benchmark::State& state) {
-    using clock = std::chrono::steady_clock;
-    const Size size = sizes[state.range(0)];
-    const SceneOptions options = options_for(WithFloor);
-    std::vector<std::uint32_t> pixels;
-    std::vector<double> depth;
-    SceneFrame frame;
-    scene().render_into(bench_camera, size.width, size.height, options, pool(), frame);
-    fill_floor(size, pixels, depth);
-    double world_seconds = 0;
-    double fill_seconds = 0;
-    for (auto _ : state) {
-        const auto t0 = clock::now();
-        scene().render_into(bench_camera, size.width, size.height, options, pool(), frame);
-        const auto t1 = clock::now();
-        fill_floor(size, pixels, depth);
-        const auto t2 = clock::now();
-        world_seconds += std::chrono::duration<double>(t1 - t0).count();
-        fill_seconds += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["world_ms"] = 1e3 * world_seconds / n;
-    state.counters["fill_ms"] = 1e3 * fill_seconds / n;
-    state.counters["ratio"] = world_seconds / fill_seconds;
-    state.counters["world_fps"] = n / world_seconds;
-}
-BENCHMARK(world_pass_over_fill)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(frame_floor)
+    ->ArgNames({"size", "pool"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace korvalen
