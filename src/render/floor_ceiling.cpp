@@ -308,12 +308,12 @@ void render_floor_ceiling(const WorldView& view, std::vector<std::uint32_t>& fra
         view,    framebuffer.data(), spans,           column_groups(spans, h),   floor,
         ceiling, packed(floor),      packed(ceiling), make_floor_mapping(period)};
     const std::size_t grain = std::max<std::size_t>(4, 16'384 / static_cast<std::size_t>(w));
-    parallel_for(workers, static_cast<std::size_t>(h), grain,
-                 [&](std::size_t begin, std::size_t end) {
-                     for (std::size_t y = begin; y < end; ++y) {
-                         pass.draw_row(static_cast<int>(y));
-                     }
-                 });
+    parallel_for_dealt(workers, static_cast<std::size_t>(h), grain,
+                       [&](std::size_t begin, std::size_t end) {
+                           for (std::size_t y = begin; y < end; ++y) {
+                               pass.draw_row(static_cast<int>(y));
+                           }
+                       });
 }
 
 } // namespace korvalen

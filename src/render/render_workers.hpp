@@ -2,6 +2,7 @@
 
 #include "render/render_log.hpp"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -79,6 +80,29 @@ void parallel_for(RenderWorkers* workers, std::size_t count, std::size_t grain, 
             (*static_cast<Fn*>(user))(begin, end);
         },
         const_cast<void*>(static_cast<const void*>(&f)));
+}
+
+// Runs f(begin, end) over [0, count) in chunks of `chunk` items dealt out in turn, thread k
+// taking chunks k, k + threads, ...: work that gathers in one part of the range (the walls on
+// one side of the view, the ceiling above the floor) still spreads evenly. With one thread, f
+// runs once over everything.
+template <typename F>
+void parallel_for_dealt(RenderWorkers* workers, std::size_t count, std::size_t chunk, F&& f) {
+    chunk = chunk == 0 ? 1 : chunk;
+    const std::size_t chunks = count / chunk + (count % chunk != 0 ? 1 : 0);
+    const std::size_t threads =
+        workers == nullptr ? 1 : std::min<std::size_t>(workers->thread_count(), chunks);
+    if (threads <= 1) {
+        f(std::size_t{0}, count);
+        return;
+    }
+    parallel_for(workers, threads, 1, [&](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) {
+            for (std::size_t c = k; c < chunks; c += threads) {
+                f(c * chunk, std::min(count, (c + 1) * chunk));
+            }
+        }
+    });
 }
 
 // The pool the game runs with. `workers_setting` is the value of KORVALEN_RENDER_WORKERS (null

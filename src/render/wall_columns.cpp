@@ -160,10 +160,15 @@ void draw_wall_columns(const WorldView& view, const WorldRenderParams& params,
                        std::uint32_t* framebuffer, double* depth_row, ColumnSpan* spans,
                        RenderWorkers* workers) {
     const WallColumnPass pass{view, params, framebuffer, depth_row, spans};
-    parallel_for(workers, static_cast<std::size_t>(view.width), column_grain,
-                 [&](std::size_t begin, std::size_t end) {
-                     pass.draw_columns(static_cast<int>(begin), static_cast<int>(end));
-                 });
+    // Four chunks a thread even out the two sides of the view, yet keep the threads from writing
+    // side by side in the same rows often.
+    const std::size_t threads = workers != nullptr ? workers->thread_count() : 1;
+    const std::size_t width = static_cast<std::size_t>(view.width);
+    const std::size_t chunk = std::max(column_grain, (width / (4 * threads) + block_width - 1) /
+                                                         block_width * block_width);
+    parallel_for_dealt(workers, width, chunk, [&](std::size_t begin, std::size_t end) {
+        pass.draw_columns(static_cast<int>(begin), static_cast<int>(end));
+    });
 }
 
 } // namespace korvalen

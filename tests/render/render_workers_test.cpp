@@ -133,6 +133,53 @@ TEST(RenderWorkers, WithoutAPoolTheCallerDoesEverythingAtOnce) {
     EXPECT_EQ(calls[0].end, 500u);
 }
 
+// Each thread's calls in the order it made them, the threads ordered by their first item.
+std::vector<std::vector<std::pair<std::size_t, std::size_t>>>
+dealt_calls(RenderWorkers* workers, std::size_t count, std::size_t chunk) {
+    std::mutex mutex;
+    std::vector<std::pair<std::thread::id, std::vector<std::pair<std::size_t, std::size_t>>>> by;
+    parallel_for_dealt(workers, count, chunk, [&](std::size_t begin, std::size_t end) {
+        const std::lock_guard lock(mutex);
+        const auto self = std::this_thread::get_id();
+        auto it =
+            std::find_if(by.begin(), by.end(), [&](const auto& t) { return t.first == self; });
+        if (it == by.end()) {
+            it = by.insert(by.end(), {self, {}});
+        }
+        it->second.emplace_back(begin, end);
+    });
+    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> calls;
+    for (auto& t : by) {
+        calls.push_back(std::move(t.second));
+    }
+    std::sort(calls.begin(), calls.end());
+    return calls;
+}
+
+TEST(RenderWorkers, DealtChunksGoToTheThreadsInTurn) {
+    RenderWorkers two(2);
+    RenderWorkers four(4);
+    using Calls = std::vector<std::vector<std::pair<std::size_t, std::size_t>>>;
+    struct Case {
+        RenderWorkers* workers;
+        std::size_t count, chunk;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {&two, 10, 3, {{{0, 3}, {6, 9}}, {{3, 6}, {9, 10}}}},
+        {&four, 5, 2, {{{0, 2}}, {{2, 4}}, {{4, 5}}}}, // fewer chunks than threads
+        {&four, 2, 8, {{{0, 2}}}},                     // one chunk stays on the caller
+        {&two, 3, 0, {{{0, 1}, {2, 3}}, {{1, 2}}}},    // no chunk is smaller than one item
+        {&two, 0, 4, {{{0, 0}}}},
+        {nullptr, 10, 3, {{{0, 10}}}}, // without a pool, once over everything
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dealt_calls(c.workers, c.count, c.chunk), c.calls)
+            << c.count << " in chunks of " << c.chunk << " on "
+            << (c.workers != nullptr ? c.workers->thread_count() : 1) << " threads";
+    }
+}
+
 TEST(RenderWorkers, OnlyASettingOfExactlyOneMeansSerial) {
     struct Case {
         const char* setting;
