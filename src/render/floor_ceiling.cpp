@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace korvalen {
 namespace {
@@ -87,17 +88,6 @@ GroupRun classify(const ColumnGroup& g, int y) {
         return GroupRun::SkipAll;
     }
     return GroupRun::Mixed;
-}
-
-std::vector<std::uint32_t> packed(const Texture& texture) {
-    std::vector<std::uint32_t> out;
-    if (usable(texture)) {
-        out.reserve(texture.texels.size());
-        for (const Rgb c : texture.texels) {
-            out.push_back(pack_rgb(c));
-        }
-    }
-    return out;
 }
 
 // Texels along one row: stepped in 32.32 fixed point where that is provably the exact texel,
@@ -196,8 +186,8 @@ struct FloorPass {
     std::vector<ColumnGroup> groups;
     const Texture& floor;
     const Texture& ceiling;
-    std::vector<std::uint32_t> floor_texels;
-    std::vector<std::uint32_t> ceiling_texels;
+    const std::vector<std::uint32_t>& floor_texels;
+    const std::vector<std::uint32_t>& ceiling_texels;
     FloorMapping mapping;
 
     void draw_row(int y) const {
@@ -248,6 +238,33 @@ struct FloorPass {
 
 } // namespace
 
+bool PackedFloor::update_side(Side& side, const Texture& texture) {
+    static_assert(sizeof(Rgb) == 3);
+    if (side.width == texture.width && side.height == texture.height &&
+        side.source.size() == texture.texels.size() &&
+        (side.source.empty() || std::memcmp(side.source.data(), texture.texels.data(),
+                                            side.source.size() * sizeof(Rgb)) == 0)) {
+        return false;
+    }
+    side.width = texture.width;
+    side.height = texture.height;
+    side.source = texture.texels;
+    side.packed.clear();
+    if (usable(texture)) {
+        side.packed.reserve(texture.texels.size());
+        for (const Rgb c : texture.texels) {
+            side.packed.push_back(pack_rgb(c));
+        }
+    }
+    return true;
+}
+
+bool PackedFloor::update(const Texture& floor, const Texture& ceiling) {
+    const bool floor_changed = update_side(floor_, floor);
+    const bool ceiling_changed = update_side(ceiling_, ceiling);
+    return floor_changed || ceiling_changed;
+}
+
 FloorMapping make_floor_mapping(double period) {
     FloorMapping m;
     m.period = period;
@@ -297,6 +314,14 @@ bool floor_row_drawn(const WorldView& view, int y, const Texture& floor, const T
 void render_floor_ceiling(const WorldView& view, std::vector<std::uint32_t>& framebuffer,
                           std::span<const ColumnSpan> spans, const Texture& floor,
                           const Texture& ceiling, double period, RenderWorkers* workers) {
+    PackedFloor packed;
+    render_floor_ceiling(view, framebuffer, spans, floor, ceiling, period, packed, workers);
+}
+
+void render_floor_ceiling(const WorldView& view, std::vector<std::uint32_t>& framebuffer,
+                          std::span<const ColumnSpan> spans, const Texture& floor,
+                          const Texture& ceiling, double period, PackedFloor& packed,
+                          RenderWorkers* workers) {
     const int w = view.width;
     const int h = view.height;
     if (w <= 0 || h <= 0 ||
@@ -304,9 +329,16 @@ void render_floor_ceiling(const WorldView& view, std::vector<std::uint32_t>& fra
         spans.size() != static_cast<std::size_t>(w) || !std::isfinite(period) || !(period > 0.0)) {
         return;
     }
-    const FloorPass pass{
-        view,    framebuffer.data(), spans,           column_groups(spans, h),   floor,
-        ceiling, packed(floor),      packed(ceiling), make_floor_mapping(period)};
+    packed.update(floor, ceiling);
+    const FloorPass pass{view,
+                         framebuffer.data(),
+                         spans,
+                         column_groups(spans, h),
+                         floor,
+                         ceiling,
+                         packed.floor(),
+                         packed.ceiling(),
+                         make_floor_mapping(period)};
     const std::size_t grain = std::max<std::size_t>(4, 16'384 / static_cast<std::size_t>(w));
     parallel_for_dealt(workers, static_cast<std::size_t>(h), grain,
                        [&](std::size_t begin, std::size_t end) {

@@ -32,5 +32,10 @@ bool floor_row_drawn(const WorldView& view, int y, const Texture& floor, const T
 void render_floor_ceiling(const WorldView& view, std::vector<std::uint32_t>& framebuffer,
                           std::span<const ColumnSpan> spans, const Texture& floor,
                           const Texture& ceiling, double period, RenderWorkers* workers);
+// The same with the textures packed in `packed`, which carries them from frame to frame.
+void render_floor_ceiling(const WorldView& view, std::vector<std::uint32_t>& framebuffer,
+                          std::span<const ColumnSpan> spans, const Texture& floor,
+                          const Texture& ceiling, double period, PackedFloor& packed,
+                          RenderWorkers* workers);
 
 } // namespace korvalen

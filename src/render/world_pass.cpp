@@ -124,7 +124,8 @@ bool render_world(const WorldView& view, const WorldRenderParams& params,
 
     if (floors) {
         render_floor_ceiling(view, framebuffer, depth.column_spans, params.floor_textures->floor,
-                             params.floor_textures->ceiling, params.floor_repeat, workers);
+                             params.floor_textures->ceiling, params.floor_repeat,
+                             depth.floor_texels, workers);
     }
     if (sprites) {
         draw_sprite_layers(view, params, framebuffer, depth, workers);

@@ -65,7 +65,28 @@ struct ColumnRange {
     int end = 0;
 };
 
-// Depth information of the last frame, kept by the caller and reused.
+// The floor and ceiling textures as frame pixels, packed again only when their texels change.
+class PackedFloor {
+public:
+    // False when neither texture changed since the last call.
+    bool update(const Texture& floor, const Texture& ceiling);
+    const std::vector<std::uint32_t>& floor() const { return floor_.packed; }
+    const std::vector<std::uint32_t>& ceiling() const { return ceiling_.packed; }
+
+private:
+    struct Side {
+        int width = -1;
+        int height = -1;
+        std::vector<Rgb> source;
+        std::vector<std::uint32_t> packed;
+    };
+    static bool update_side(Side& side, const Texture& texture);
+
+    Side floor_;
+    Side ceiling_;
+};
+
+// What one frame leaves for the next (depths, spans, packed floor texels), kept by the caller.
 struct DepthSet {
     std::vector<double> pixel_depth;      // width x height; only with sprite layers
     std::vector<ColumnSpan> column_spans; // only with floor textures
@@ -74,6 +95,7 @@ struct DepthSet {
     // depth is its column's, so rows no sprite reaches are never written. Empty: every pixel
     // depth holds its value.
     std::vector<ColumnRange> written_columns;
+    PackedFloor floor_texels; // only with floor textures
 };
 
 // Writes every pixel depth that `written_columns` leaves to the column depths, and empties it.

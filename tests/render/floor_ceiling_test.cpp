@@ -182,6 +182,46 @@ TEST(FloorCeiling, HorizonAndUnusableInputsKeepTheFlatFill) {
     EXPECT_EQ(unchanged(empty, 400, broken), 40 + 10 * 40); // horizon and every floor row
 }
 
+TEST(FloorCeiling, TexturesKeptPackedFollowEveryChangeOfTheirTexels) {
+    const FloorBank bank = render_test::floor_textures();
+    Texture recoloured = bank.floor;
+    recoloured.texels[5'000].r ^= 0x40;
+    Texture small = bank.floor;
+    small.width = 64;
+    small.height = 64;
+    small.texels.resize(64 * 64);
+    Texture broken = bank.floor;
+    broken.texels.pop_back();
+    Texture reshaped = bank.floor; // same texels, another shape
+    reshaped.width = 256;
+    reshaped.height = 64;
+    struct Case {
+        const char* name;
+        const Texture* floor;
+        bool repacked;
+    };
+    const Case cases[] = {
+        {"first", &bank.floor, true},     {"same", &bank.floor, false},
+        {"one texel", &recoloured, true}, {"smaller", &small, true},
+        {"unusable", &broken, true},      {"reshaped", &reshaped, true},
+        {"back", &bank.floor, true},      {"same again", &bank.floor, false},
+    };
+    const WorldView view = make_world_view(camera_at(1234.5, 987.25, 33), 200, 101, 0);
+    const std::vector<ColumnSpan> spans(200, ColumnSpan{40, 60});
+    PackedFloor packed;
+    Texture floor; // changed in place, as a caller's own bank would be
+    for (const Case& c : cases) {
+        floor = *c.floor;
+        PackedFloor probe = packed;
+        EXPECT_EQ(probe.update(floor, bank.ceiling), c.repacked) << c.name;
+        std::vector<std::uint32_t> kept(200 * 101, untouched);
+        render_floor_ceiling(view, kept, spans, floor, bank.ceiling, 400, packed, nullptr);
+        std::vector<std::uint32_t> fresh(200 * 101, untouched);
+        render_floor_ceiling(view, fresh, spans, *c.floor, bank.ceiling, 400, nullptr);
+        EXPECT_EQ(kept, fresh) << c.name;
+    }
+}
+
 TEST(FloorCeiling, WorldPassKeepsTheFlatCeilingWhenTheEyeIsAtTheCeiling) {
     const FloorBank bank = render_test::floor_textures();
     WorldRenderParams params;
