@@ -5,6 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvalen {
 namespace {
 
@@ -26,6 +30,54 @@ bool usable(const Texture* texture) {
 
 int first_row(double edge, int height) {
     return static_cast<int>(std::ceil(std::clamp(edge, 0.0, static_cast<double>(height)) - 0.5));
+}
+
+// Rows [ya, yb) of a tile of `count` columns, `h` texels apart, into the frame from `out` on.
+// Four rows by four columns at a time where the vector unit allows: gathering pixel by pixel from
+// the columns took a third of the walls' time.
+void copy_tile(const std::uint32_t* tile, std::size_t h, int count, int ya, int yb,
+               std::uint32_t* out, std::size_t stride) {
+    const auto copy_pixels = [&](int y_begin, int y_end, int c_begin) {
+        for (int y = y_begin; y < y_end; ++y) {
+            std::uint32_t* row = out + static_cast<std::size_t>(y) * stride;
+            for (int c = c_begin; c < count; ++c) {
+                row[c] = tile[static_cast<std::size_t>(c) * h + static_cast<std::size_t>(y)];
+            }
+        }
+    };
+#if defined(__SSE2__)
+    const int quad_columns = count / 4 * 4;
+    int y = ya;
+    for (; y + 4 <= yb; y += 4) {
+        std::uint32_t* row = out + static_cast<std::size_t>(y) * stride;
+        for (int c = 0; c < quad_columns; c += 4) {
+            const std::uint32_t* from =
+                tile + static_cast<std::size_t>(c) * h + static_cast<std::size_t>(y);
+            const auto load = [&](int i) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i * h));
+            };
+            const __m128i c0 = load(0);
+            const __m128i c1 = load(1);
+            const __m128i c2 = load(2);
+            const __m128i c3 = load(3);
+            const __m128i low01 = _mm_unpacklo_epi32(c0, c1); // rows 0, 1
+            const __m128i low23 = _mm_unpacklo_epi32(c2, c3);
+            const __m128i high01 = _mm_unpackhi_epi32(c0, c1); // rows 2, 3
+            const __m128i high23 = _mm_unpackhi_epi32(c2, c3);
+            const auto store = [&](int r, __m128i v) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + r * stride + c), v);
+            };
+            store(0, _mm_unpacklo_epi64(low01, low23));
+            store(1, _mm_unpackhi_epi64(low01, low23));
+            store(2, _mm_unpacklo_epi64(high01, high23));
+            store(3, _mm_unpackhi_epi64(high01, high23));
+        }
+        copy_pixels(y, y + 4, quad_columns);
+    }
+    copy_pixels(y, yb, 0);
+#else
+    copy_pixels(ya, yb, 0);
+#endif
 }
 
 struct WallColumnPass {
@@ -104,13 +156,7 @@ struct WallColumnPass {
                 fill(ya, yb);
             }
         }
-        for (int y = ya; y < yb; ++y) {
-            std::uint32_t* row = framebuffer + static_cast<std::size_t>(y) * view.width + x0;
-            const std::uint32_t* from = tile + y;
-            for (int c = 0; c < count; ++c) {
-                row[c] = from[static_cast<std::size_t>(c) * h];
-            }
-        }
+        copy_tile(tile, h, count, ya, yb, framebuffer + x0, static_cast<std::size_t>(view.width));
     }
 
     void draw_columns(int begin, int end) const {
