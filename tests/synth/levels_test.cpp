@@ -123,7 +123,8 @@ TEST(SynthLevels, GeometryIsConsistent) {
                     EXPECT_TRUE(in_polygon(s, s.polygons[r.next], local(s, r.x, r.y)));
                 }
             }
-            // The polygons cover the room: every point of a fine grid over it is in one.
+            // The polygons cover the room, but for a ledge in its first corner: every point of a
+            // fine grid over it is in one.
             double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
             for (const Wall& w : s.walls) {
                 const P a = world(s, w.start_vertex);
@@ -131,9 +132,13 @@ TEST(SynthLevels, GeometryIsConsistent) {
                 x1 = std::max(x1, a.x), y1 = std::max(y1, a.y);
                 EXPECT_NE(w.start_vertex, w.end_vertex);
             }
+            const auto& first = s.polygons.at(0).vertex_indices;
+            const double ledge = first.size() == 5 ? world(s, first[0]).y - y0 : 0.0;
             for (double y = y0 + 0.5; y < y1; y += 37) {
                 for (double x = x0 + 0.5; x < x1; x += 37) {
-                    ASSERT_TRUE(in_sector(s, {x, y})) << x << "," << y;
+                    if (x - x0 + y - y0 >= ledge) {
+                        ASSERT_TRUE(in_sector(s, {x, y})) << x << "," << y;
+                    }
                 }
             }
             for (std::size_t j = 0; j < s.walls.size(); ++j) {
@@ -280,6 +285,31 @@ TEST(SynthLevels, HardCodedPlacesExist) {
         }
     }
     EXPECT_EQ(panels, story_security_panels);
+}
+
+// The leapers' levels have ledges: a room's first corner lies outside every polygon while the
+// floor just beyond its diagonal edge is the room's own, and the code for level 13 lands there.
+TEST(SynthLevels, LeapersLevelsHaveLedges) {
+    const std::vector<Level> levels = make_levels(1);
+    bool reached_by_code = false;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        if (levels[i].mons_bank != 5) {
+            continue;
+        }
+        SCOPED_TRACE(i + 1);
+        int ledges = 0;
+        for (const Sector& s : levels[i].sectors) {
+            const P corner = world(s, 0);
+            if (s.polygons.at(0).vertex_indices.size() == 5) {
+                EXPECT_FALSE(in_sector(s, {corner.x + 40, corner.y + 40}));
+                EXPECT_TRUE(in_sector(s, {corner.x + 80, corner.y + 80}));
+                ++ledges;
+            }
+        }
+        EXPECT_GT(ledges, 0);
+        reached_by_code = reached_by_code || i == 12;
+    }
+    EXPECT_TRUE(reached_by_code);
 }
 
 TEST(SynthLevels, LevelOneHasItsLockedDoorAndItsCard) {

@@ -294,6 +294,14 @@ std::vector<LevelBuilder::Lane> LevelBuilder::route_lanes(std::size_t index) con
     return lanes;
 }
 
+void LevelBuilder::add_ledge(std::size_t index, int size) {
+    Room& room = rooms_.at(index);
+    if (size <= 0 || size * 2 > std::min(room.rect.width(), room.rect.height())) {
+        throw std::logic_error("synthetic ledge larger than half its room");
+    }
+    room.ledge = size;
+}
+
 void LevelBuilder::add_entity(std::size_t index, int x, int y, std::uint16_t type,
                               std::uint16_t param1, std::uint16_t param2) {
     rooms_.at(index).entities.push_back({x, y, Entity{0, type, param1, param2}});
@@ -374,15 +382,28 @@ Sector LevelBuilder::build_sector(const Room& room) const {
     const RoomSplit split = split_room(r);
     const auto cx = static_cast<std::uint16_t>(split.cross_x - ox);
     const auto cy = static_cast<std::uint16_t>(split.cross_y - oy);
+    // The first polygon starts and ends at the first corner; a ledge puts a diagonal edge in
+    // its place, from the corner's side along y to its side along x.
+    const auto first = [&](std::initializer_list<std::uint16_t> rest) {
+        if (room.ledge == 0) {
+            std::vector<std::uint16_t> outline{sw};
+            outline.insert(outline.end(), rest.begin(), rest.end());
+            return outline;
+        }
+        std::vector<std::uint16_t> outline{vt.index(r.x0, r.y0 + room.ledge)};
+        outline.insert(outline.end(), rest.begin(), rest.end());
+        outline.push_back(vt.index(r.x0 + room.ledge, r.y0));
+        return outline;
+    };
     if (r.width() >= r.height()) {
         const std::uint16_t s = vt.index(split.cross_x, r.y0);
         const std::uint16_t n = vt.index(split.cross_x, r.y1);
-        sector.polygons.push_back({{sw, nw, n, s}, 0, {{1, cx, cy}}});
+        sector.polygons.push_back({first({nw, n, s}), 0, {{1, cx, cy}}});
         sector.polygons.push_back({{s, n, ne, se}, 0, {{0, cx, cy}}});
     } else {
         const std::uint16_t w = vt.index(r.x0, split.cross_y);
         const std::uint16_t e = vt.index(r.x1, split.cross_y);
-        sector.polygons.push_back({{sw, w, e, se}, 0, {{1, cx, cy}}});
+        sector.polygons.push_back({first({w, e, se}), 0, {{1, cx, cy}}});
         sector.polygons.push_back({{w, nw, ne, e}, 0, {{0, cx, cy}}});
     }
     sector.vertices = vt.take();

@@ -60,6 +60,11 @@ public:
     void add_wall_feature_anywhere(std::size_t room, Side preferred, std::uint16_t type,
                                    std::uint16_t link);
 
+    // A ledge in the room's first corner (lowest x and y): the floor stops at a diagonal
+    // `size` units from the corner, and the triangle behind it belongs to no polygon, so what
+    // falls in there stands outside every sector.
+    void add_ledge(std::size_t room, int size);
+
     void add_entity(std::size_t room, int world_x, int world_y, std::uint16_t type,
                     std::uint16_t param1 = 0, std::uint16_t param2 = 0);
     // The record's sector, x and y are filled from the room and the world position.
@@ -113,6 +118,7 @@ private:
         std::vector<Opening> openings;
         std::vector<PlacedEntity> entities;
         std::vector<SectorRoute> routes;
+        int ledge = 0; // the size of the corner cut from the floor, 0 for none
     };
 
     bool side_is_free(const Room& room, Side side, int from, int to) const;

@@ -208,6 +208,26 @@ std::uint16_t generator_image(int bank) {
     return 0;
 }
 
+// Bank 5's leapers fall off ledges: on their levels every room away from the arrivals has one,
+// in its first corner when no door or wall feature is used from there.
+void add_ledges(LevelBuilder& b, const LevelNeeds& needs, std::size_t level) {
+    constexpr int size = 150;
+    if (level_mons_bank(level) != 5) {
+        return;
+    }
+    for (std::size_t room = 1; room < b.room_count(); ++room) {
+        const Rect& r = b.room(room);
+        const auto overlaps = [&](const Rect& zone) {
+            return zone.x0 < r.x0 + size && zone.x1 > r.x0 && zone.y0 < r.y0 + size &&
+                   zone.y1 > r.y0;
+        };
+        const std::vector<Rect> zones = b.approach_zones(room);
+        if (!is_arrival_room(needs, room) && std::none_of(zones.begin(), zones.end(), overlaps)) {
+            b.add_ledge(room, size);
+        }
+    }
+}
+
 // The point `distance` ahead of the cabin's arrival, along its arrival angle (world
 // coordinates). The last level's enemy waits there, in view as the player steps out, so the
 // ending is minutes away from the code that lands there.
@@ -273,6 +293,7 @@ Level make_grid_level(std::size_t level, std::uint64_t seed, const LevelNeeds& n
     }
     add_grid_doors(b, grid, level, rng);
     add_features(b, needs, level, rng);
+    add_ledges(b, needs, level);
     populate(b, needs, level, rng);
     return b.build();
 }
