@@ -422,6 +422,20 @@ RideCinematic ride_cinematic(HostLoop& loop, FrameInput& record) {
     };
 }
 
+// After a story cinematic or the ending: fresh keys, and play goes on from the frame's own time,
+// as after a ride, so a recording replays it exactly. False ends the loop: the window was closed,
+// or the cinematic failed (exit code 1).
+bool back_from_cinematic(HostLoop& loop, CinematicResult result, const FrameInput& record) {
+    platform::reset_keyboard();
+    loop.input.reset_input();
+    loop.interaction_keys = InteractionKeys{};
+    loop.session.last_frame_ms = record.ms;
+    if (result == CinematicResult::Failed) {
+        loop.exit_code = 1;
+    }
+    return result != CinematicResult::QuitRequested && result != CinematicResult::Failed;
+}
+
 // A fired story door of level 22: its cinematic, then the player where the story leaves them,
 // or on level 23 when the shuttle left. False ends the loop.
 bool run_story_door(HostLoop& loop, StoryDoor door, FrameInput& record, bool& left) {
@@ -456,16 +470,7 @@ bool run_story_door(HostLoop& loop, StoryDoor door, FrameInput& record, bool& le
         }
         end_shuttle(session, left, record.ns);
     }
-    platform::reset_keyboard();
-    loop.input.reset_input();
-    loop.interaction_keys = InteractionKeys{};
-    // Like a ride, play goes on from the frame's own time, so a recording replays it exactly.
-    session.last_frame_ms = record.ms;
-    if (result == CinematicResult::QuitRequested) {
-        return false;
-    }
-    if (result == CinematicResult::Failed) {
-        loop.exit_code = 1;
+    if (!back_from_cinematic(loop, result, record)) {
         return false;
     }
     if (left) {
@@ -523,14 +528,7 @@ bool run_ending(HostLoop& loop, FrameInput& record) {
     const CinematicResult result = play_original_ending(
         loop.window, loop.renderer, loop.data_folder, std::move(entry), master_gain(loop.settings));
     record.cinematics.push_back(result);
-    platform::reset_keyboard();
-    loop.input.reset_input();
-    session.last_frame_ms = record.ms;
-    if (result == CinematicResult::QuitRequested) {
-        return false;
-    }
-    if (result == CinematicResult::Failed) {
-        loop.exit_code = 1;
+    if (!back_from_cinematic(loop, result, record)) {
         return false;
     }
     loop.menu_due = true;

@@ -1,5 +1,6 @@
 #include "cinematics/death_presentation.hpp"
 #include "formats/exe_text.hpp"
+#include "support/fnv1a.hpp"
 #include "support/installation.hpp"
 #include "support/temp_dir.hpp"
 #include "synth/anm_writer.hpp"
@@ -54,16 +55,6 @@ DeathState started(DeathKind kind, GameOverTranslation text = {}) {
     DeathState state;
     death_start(state, generated(), kind, game_frame(), std::move(text));
     return state;
-}
-
-std::uint64_t fnv1a(std::span<const std::uint32_t> pixels) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const std::uint32_t pixel : pixels) {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            hash = (hash ^ ((pixel >> shift) & 0xFF)) * 1099511628211ull;
-        }
-    }
-    return hash;
 }
 
 // What the game loop does: one step per presented frame, at the frame rate of the stage, with
@@ -512,7 +503,7 @@ TEST(DeathPresentation, GoldenPicturesOfEachStage) {
     for (const DeathKind kind : {DeathKind::Wounds, DeathKind::Oxygen, DeathKind::ShipExplosion}) {
         const Played seen = play_keeping_middles(started(kind));
         for (const auto& [stage, pixels] : seen.middle) {
-            actual[{kind, stage}] = fnv1a(pixels);
+            actual[{kind, stage}] = testing_support::fnv1a(pixels);
             if (updating) {
                 fs::create_directories(folder);
                 write_ppm(folder / ("kind" + std::to_string(static_cast<int>(kind)) + "_stage" +

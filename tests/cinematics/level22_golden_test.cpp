@@ -10,6 +10,8 @@
 #include "cinematics/communication.hpp"
 #include "cinematics/shuttle.hpp"
 #include "render/png_writer.hpp"
+#include "support/fnv1a.hpp"
+#include "support/golden_frame.hpp"
 #include "support/installation.hpp"
 #include "text/localization.hpp"
 
@@ -31,21 +33,6 @@ namespace fs = std::filesystem;
 using testing_support::shared_installation;
 
 constexpr double retrace = 1.0 / 70.0;
-
-bool updating() {
-    const char* value = std::getenv("KORVALEN_UPDATE_GOLDEN");
-    return value != nullptr && std::string(value) == "1";
-}
-
-std::uint64_t fnv1a(std::span<const std::uint32_t> pixels) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const std::uint32_t pixel : pixels) {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            hash = (hash ^ ((pixel >> shift) & 0xFF)) * 1099511628211ull;
-        }
-    }
-    return hash;
-}
 
 // Where a cinematic stands: its state, what it shows within it (the page, or the boarding's
 // displayed question) and its fade (the boarding's 0 in, 1 steady, 2 out; 1 while the landing
@@ -121,7 +108,7 @@ Recorded record(const Cinematic<State>& cinematic) {
         }
         if (at == began[next] + (began[next + 1] - began[next]) / 2) {
             recorded.changes.push_back(
-                {phases[next], began[next], fnv1a(cinematic.picture(state))});
+                {phases[next], began[next], testing_support::fnv1a(cinematic.picture(state))});
             recorded.pictures.push_back(cinematic.picture(state));
             ++next;
         }
@@ -135,7 +122,7 @@ Recorded record(const Cinematic<State>& cinematic) {
 // Compares with the table, or prints the new table and keeps the pictures.
 void expect_golden(const std::string& name, const Recorded& actual,
                    std::span<const Change> golden) {
-    if (updating()) {
+    if (testing_support::updating_golden()) {
         const fs::path folder = fs::path(KORVALEN_BINARY_DIR) / "golden-actual" / "level22";
         fs::create_directories(folder);
         std::printf("%s:\n", name.c_str());

@@ -8,6 +8,8 @@
 #include "cinematics/introduction.hpp"
 #include "cinematics/presentation.hpp"
 #include "render/png_writer.hpp"
+#include "support/fnv1a.hpp"
+#include "support/golden_frame.hpp"
 #include "support/installation.hpp"
 #include "text/localization.hpp"
 
@@ -25,31 +27,8 @@ namespace korvalen {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::fnv1a;
 using testing_support::shared_installation;
-
-bool updating() {
-    const char* value = std::getenv("KORVALEN_UPDATE_GOLDEN");
-    return value != nullptr && std::string(value) == "1";
-}
-
-std::uint64_t fnv1a(std::span<const std::uint8_t> bytes) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const std::uint8_t byte : bytes) {
-        hash = (hash ^ byte) * 1099511628211ull;
-    }
-    return hash;
-}
-
-std::uint64_t fnv1a(std::span<const std::uint32_t> pixels) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(pixels.size() * 4);
-    for (const std::uint32_t pixel : pixels) {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            bytes.push_back(static_cast<std::uint8_t>(pixel >> shift));
-        }
-    }
-    return fnv1a(bytes);
-}
 
 // A scene: its number, the step that drew it first and the hash of its middle picture.
 struct SceneFrame {
@@ -63,7 +42,7 @@ struct SceneFrame {
 void expect_golden(const char* name, const std::vector<SceneFrame>& actual,
                    std::span<const SceneFrame> golden,
                    const std::vector<std::vector<std::uint32_t>>& pictures) {
-    if (updating()) {
+    if (testing_support::updating_golden()) {
         const fs::path folder = fs::path(KORVALEN_BINARY_DIR) / "golden-actual" / "opening";
         fs::create_directories(folder);
         std::printf("%s:\n", name);
@@ -180,7 +159,7 @@ TEST_F(SpanishOpening, PresentationRepaintsTheCardCaptions) {
            [&](PresentationState& s) { presentation_step(s, resources, 1.0 / 70.0, false); },
            frames, pictures);
     expect_golden("presentation_spanish", frames, presentation_spanish_golden, pictures);
-    if (updating()) {
+    if (testing_support::updating_golden()) {
         return;
     }
     ASSERT_EQ(frames.size(), std::size(presentation_golden));
@@ -227,7 +206,7 @@ TEST(OpeningGolden, CreditsSoundtrackAndTimeline) {
     }
     const std::uint64_t timeline = fnv1a(std::span<const std::uint8_t>(
         reinterpret_cast<const std::uint8_t*>(beats.data()), beats.size()));
-    if (updating()) {
+    if (testing_support::updating_golden()) {
         std::printf("credits: soundtrack 0x%016llxull timeline 0x%016llxull\n",
                     static_cast<unsigned long long>(soundtrack),
                     static_cast<unsigned long long>(timeline));

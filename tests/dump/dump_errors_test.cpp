@@ -19,10 +19,6 @@ using namespace dump_test;
 using testing_support::shared_installation;
 using testing_support::TempDir;
 
-fs::path data_file(const std::string& name) {
-    return shared_installation() / "DATA" / name;
-}
-
 std::string lab() {
     return (shared_installation() / "GAME.LAB").string();
 }

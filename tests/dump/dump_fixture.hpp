@@ -3,6 +3,7 @@
 // Runs korvalen-dump in the test process, capturing its two streams, and small file helpers.
 
 #include "dump/dump_command.hpp"
+#include "support/installation.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +25,11 @@ inline DumpResult run_tool(const std::vector<std::string>& args) {
     std::ostringstream err;
     const int code = dump::run_dump(args, out, err);
     return {code, out.str(), err.str()};
+}
+
+// A file of the shared generated installation's DATA folder.
+inline std::filesystem::path data_file(const std::string& name) {
+    return testing_support::shared_installation() / "DATA" / name;
 }
 
 inline std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {

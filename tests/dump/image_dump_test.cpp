@@ -16,10 +16,6 @@ using namespace dump_test;
 using testing_support::shared_installation;
 using testing_support::TempDir;
 
-fs::path data_file(const std::string& name) {
-    return shared_installation() / "DATA" / name;
-}
-
 // Every image becomes its own PNG, in bank order, coloured by the palette given and with index 0
 // see-through; the listing names each file with its size and anchor.
 TEST(DumpSprites, EveryImageIsAPngColouredByThePalette) {

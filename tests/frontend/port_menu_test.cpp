@@ -3,6 +3,7 @@
 #include "frontend/port_menu.hpp"
 #include "platform/controller.hpp"
 #include "platform/virtual_controller.hpp"
+#include "support/controller_input.hpp"
 #include "support/temp_dir.hpp"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::EventType;
 using platform::Scancode;
+using testing_support::controller_button;
 
 class PortMenu : public menu_test::MenuWindow {
 protected:
@@ -37,14 +39,6 @@ protected:
 
     platform::Event focus() const { return event(EventType::WindowFocusGained); }
 };
-
-platform::Event pad(platform::ControllerButton button, bool down = true) {
-    platform::Event e;
-    e.type = down ? EventType::ControllerButtonDown : EventType::ControllerButtonUp;
-    e.controller.button = button;
-    e.controller.down = down;
-    return e;
-}
 
 TEST_F(PortMenu, WithoutWindowOrRendererItFailsAtOnce) {
     UserSettings settings;
@@ -109,24 +103,27 @@ TEST_F(PortMenu, InputDecidesTheResult) {
          MenuResult::NewGame},
         {"the D-pad and A choose like the arrows and Return",
          false,
-         {focus(), pad(platform::ControllerButton::DpadUp),
-          pad(platform::ControllerButton::DpadUp, false), pad(platform::ControllerButton::A)},
+         {focus(), controller_button(platform::ControllerButton::DpadUp),
+          controller_button(platform::ControllerButton::DpadUp, false),
+          controller_button(platform::ControllerButton::A)},
          MenuResult::Exit},
         {"Start goes back to the game",
          true,
-         {focus(), pad(platform::ControllerButton::Start)},
+         {focus(), controller_button(platform::ControllerButton::Start)},
          MenuResult::BackToGame},
         {"B leaves the options and A goes back to the game",
          true,
-         {focus(), pad(platform::ControllerButton::DpadDown),
-          pad(platform::ControllerButton::DpadDown), pad(platform::ControllerButton::DpadDown),
-          pad(platform::ControllerButton::A), pad(platform::ControllerButton::B),
-          pad(platform::ControllerButton::A)},
+         {focus(), controller_button(platform::ControllerButton::DpadDown),
+          controller_button(platform::ControllerButton::DpadDown),
+          controller_button(platform::ControllerButton::DpadDown),
+          controller_button(platform::ControllerButton::A),
+          controller_button(platform::ControllerButton::B),
+          controller_button(platform::ControllerButton::A)},
          MenuResult::BackToGame},
         {"other buttons and released buttons do nothing",
          false,
-         {focus(), pad(platform::ControllerButton::X), pad(platform::ControllerButton::A, false),
-          event(EventType::Quit)},
+         {focus(), controller_button(platform::ControllerButton::X),
+          controller_button(platform::ControllerButton::A, false), event(EventType::Quit)},
          MenuResult::Exit},
         {"hover then click on exit",
          false,

@@ -1,7 +1,7 @@
 #include "input_fixture.hpp"
 #include "platform/controller.hpp"
 #include "platform/virtual_controller.hpp"
-#include "support/stick_cases.hpp"
+#include "support/controller_input.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "game/event_pass.hpp"
 #include "input_fixture.hpp"
 #include "platform/virtual_controller.hpp"
+#include "support/controller_input.hpp"
 #include "support/temp_dir.hpp"
 
 #include <functional>
@@ -14,6 +15,7 @@ namespace {
 
 using platform::EventType;
 using platform::Scancode;
+using testing_support::controller_button;
 
 // The input fixture with a session around it, playing in 3D.
 class EventPassTest : public test::InputTest {
@@ -146,14 +148,6 @@ TEST_F(EventPassTest, DeathPresentationOnlyTakesKeysAndQuit) {
     EXPECT_FALSE(pass({event(EventType::Quit)}).running);
 }
 
-platform::Event pad(platform::ControllerButton button, bool down = true) {
-    platform::Event e;
-    e.type = down ? EventType::ControllerButtonDown : EventType::ControllerButtonUp;
-    e.controller.button = button;
-    e.controller.down = down;
-    return e;
-}
-
 struct ButtonCase {
     const char* name;
     platform::ControllerButton button;
@@ -213,7 +207,7 @@ void EventPassTest::check_buttons(
 
 TEST_F(EventPassTest, ControllerButtonsActAsTheirKeys) {
     check_buttons([](platform::ControllerButton button, bool down) {
-        ASSERT_TRUE(platform::push_event(pad(button, down)));
+        ASSERT_TRUE(platform::push_event(controller_button(button, down)));
     });
 }
 

@@ -1,6 +1,6 @@
 #include "input_fixture.hpp"
 #include "platform/input.hpp"
-#include "support/stick_cases.hpp"
+#include "support/controller_input.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -7,6 +7,7 @@
 
 #include "platform/renderer.hpp"
 #include "render/png_writer.hpp"
+#include "support/fnv1a.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -24,12 +25,7 @@ inline bool updating_golden() {
 }
 
 inline std::string frame_hash(const platform::RgbaImage& image) {
-    std::uint64_t hash = 14695981039346656037ull; // FNV-1a over the pixel bytes
-    for (const std::uint32_t pixel : image.pixels) {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            hash = (hash ^ ((pixel >> shift) & 0xFF)) * 1099511628211ull;
-        }
-    }
+    const std::uint64_t hash = fnv1a(image.pixels);
     char text[64];
     std::snprintf(text, sizeof text, "%dx%d %016llx", image.width, image.height,
                   static_cast<unsigned long long>(hash));

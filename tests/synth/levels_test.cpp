@@ -1,4 +1,5 @@
 #include "formats/level_file.hpp"
+#include "frontend/continuation.hpp"
 #include "synth/content_catalog.hpp"
 #include "synth/level_writer.hpp"
 #include "synth/levels.hpp"
@@ -288,10 +289,11 @@ TEST(SynthLevels, HardCodedPlacesExist) {
 }
 
 // The leapers' levels have ledges: a room's first corner lies outside every polygon while the
-// floor just beyond its diagonal edge is the room's own, and the code for level 13 lands there.
+// floor just beyond its diagonal edge is the room's own; a continuation code lands on one of
+// these levels.
 TEST(SynthLevels, LeapersLevelsHaveLedges) {
     const std::vector<Level> levels = make_levels(1);
-    bool reached_by_code = false;
+    std::vector<std::uint32_t> with_ledges;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         if (levels[i].mons_bank != 5) {
             continue;
@@ -307,9 +309,11 @@ TEST(SynthLevels, LeapersLevelsHaveLedges) {
             }
         }
         EXPECT_GT(ledges, 0);
-        reached_by_code = reached_by_code || i == 12;
+        with_ledges.push_back(static_cast<std::uint32_t>(i));
     }
-    EXPECT_TRUE(reached_by_code);
+    EXPECT_TRUE(std::any_of(continuations().begin(), continuations().end(), [&](const auto& c) {
+        return std::find(with_ledges.begin(), with_ledges.end(), c.level) != with_ledges.end();
+    }));
 }
 
 TEST(SynthLevels, LevelOneHasItsLockedDoorAndItsCard) {

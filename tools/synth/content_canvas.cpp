@@ -1,5 +1,6 @@
 #include "synth/content_canvas.hpp"
 
+#include "synth/anm_writer.hpp"
 #include "synth/content_font.hpp"
 #include "synth/content_palette.hpp"
 #include "synth/content_random.hpp"
@@ -174,6 +175,15 @@ void speckle(Canvas& c, int x, int y, int w, int h, std::uint8_t ramp_base, int 
             }
         }
     }
+}
+
+std::vector<std::uint8_t> painted_animation(std::span<const std::uint8_t> palette6, int frames,
+                                            const std::function<Canvas(int)>& paint) {
+    std::vector<std::vector<std::uint8_t>> list;
+    for (int f = 0; f < frames; ++f) {
+        list.push_back(paint(f).pixels());
+    }
+    return write_anm(palette6, list);
 }
 
 } // namespace korvalen::synth

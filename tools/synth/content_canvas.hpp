@@ -3,6 +3,8 @@
 #include "formats/spr.hpp"
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -48,5 +50,9 @@ private:
 // A deterministic speckle of ramp steps over a region: metal grain, stars, static.
 void speckle(Canvas& c, int x, int y, int w, int h, std::uint8_t ramp_base, int step_lo,
              int step_hi, int per_mille, std::uint64_t seed);
+
+// An ANM animation of `frames` pictures, frame f painted by `paint`(f), with the palette.
+std::vector<std::uint8_t> painted_animation(std::span<const std::uint8_t> palette6, int frames,
+                                            const std::function<Canvas(int)>& paint);
 
 } // namespace korvalen::synth

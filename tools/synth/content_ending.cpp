@@ -339,14 +339,6 @@ Canvas closing(int frame) {
     return c;
 }
 
-Bytes animation(const Palette6& p, int frames, const std::function<Canvas(int)>& paint) {
-    std::vector<Bytes> list;
-    for (int f = 0; f < frames; ++f) {
-        list.push_back(paint(f).pixels());
-    }
-    return write_anm(p, list);
-}
-
 } // namespace
 
 void write_ending_content(const fs::path& data, std::uint64_t seed) {
@@ -355,14 +347,15 @@ void write_ending_content(const fs::path& data, std::uint64_t seed) {
     save_bytes(data / "A_LEVEL.SPR", write_spr(std::vector<SprImage>{lift_cabin()}));
 
     const Palette6 p = make_palette6(1, 3);
-    save_bytes(data / "FSEQ1.ANM", animation(p, 16, reactor_hall));
+    save_bytes(data / "FSEQ1.ANM", painted_animation(p, 16, reactor_hall));
     save_bytes(data / "FSEQ2_1.VGA", write_vga(p, hangar().pixels()));
     save_bytes(data / "FSEQ2_2.SPR", write_spr(pilot_walk()));
-    save_bytes(data / "FSEQ3.ANM", animation(p, 12, hatch));
+    save_bytes(data / "FSEQ3.ANM", painted_animation(p, 12, hatch));
     save_bytes(data / "FSEQ4_1.VGA", write_vga(p, launch_silo(seed + 4).pixels()));
     save_bytes(data / "FSEQ4_2.SPR", write_spr(shuttle_turn()));
-    save_bytes(data / "FSEQ5.ANM", animation(p, 52, [seed](int f) { return escape(seed + 5, f); }));
-    save_bytes(data / "FSEQ6.ANM", animation(p, 12, closing));
+    save_bytes(data / "FSEQ5.ANM",
+               painted_animation(p, 52, [seed](int f) { return escape(seed + 5, f); }));
+    save_bytes(data / "FSEQ6.ANM", painted_animation(p, 12, closing));
 }
 
 } // namespace korvalen::synth

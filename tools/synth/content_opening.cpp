@@ -178,14 +178,6 @@ Canvas studio_canvas() {
     return c;
 }
 
-Bytes animation(const Palette6& p, int frames, const std::function<Canvas(int)>& paint) {
-    std::vector<Bytes> list;
-    for (int f = 0; f < frames; ++f) {
-        list.push_back(paint(f).pixels());
-    }
-    return write_anm(p, list);
-}
-
 // The studio's animation: rings spread from the emblem while a glint crosses the logo; the last
 // frames are the plain logo the hold shows.
 Canvas studio_frame(const Canvas& logo, int f) {
@@ -599,7 +591,7 @@ void add_introduction_space(std::vector<NamedFile>& out, std::uint64_t seed) {
     Canvas sky(sw, sh, pal::black);
     starfield(sky, seed + 11, 150, 0);
     lit_planet(sky, 255, 205, 110, pal::accent, seed);
-    out.push_back({"PSEQ1.ANM", animation(p, 12, [&](int f) {
+    out.push_back({"PSEQ1.ANM", painted_animation(p, 12, [&](int f) {
                        Canvas c = sky;
                        wheel_station(c, 118, 74, 1.0 + f * 0.06, f);
                        craft(c, 28 + f * 7, 168 - f * 6, std::max(1, 3 - f / 5), f);
@@ -628,10 +620,11 @@ SprImage studio_logo() {
 std::vector<NamedFile> presentation_pictures(std::uint64_t seed) {
     std::vector<NamedFile> out;
     const Canvas logo = studio_canvas();
-    out.push_back({"CONCEPT.ANM", animation(concept_palette6(), 24,
-                                            [&](int f) { return studio_frame(logo, f); })});
+    out.push_back({"CONCEPT.ANM", painted_animation(concept_palette6(), 24,
+                                                    [&](int f) { return studio_frame(logo, f); })});
     const Palette6 t = make_palette6(0, 0);
-    out.push_back({"TITRE.ANM", animation(t, 18, [&](int f) { return title_frame(seed, f); })});
+    out.push_back(
+        {"TITRE.ANM", painted_animation(t, 18, [&](int f) { return title_frame(seed, f); })});
 
     Canvas presents = card_ground(seed);
     lettering(presents, centred("SYNTH WORKS", 3), 44, "SYNTH WORKS", 3, pal::accent, 28, 12);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 
 namespace korvalen::synth::detail {
@@ -233,7 +234,7 @@ void add_ledges(LevelBuilder& b, const LevelNeeds& needs, std::size_t level) {
 // ending is minutes away from the code that lands there.
 std::pair<int, int> in_front_of_arrival(const LevelBuilder& b, const CabinNeed& cabin,
                                         int distance) {
-    const double radians = elevator_sets[cabin.set].arrival_angle * 3.14159265358979323846 / 360.0;
+    const double radians = elevator_sets[cabin.set].arrival_angle * std::numbers::pi / 360.0;
     const int x = cabin.x + static_cast<int>(std::lround(distance * std::cos(radians)));
     const int y = cabin.y + static_cast<int>(std::lround(distance * std::sin(radians)));
     return {b.world_x(cabin.sector, x), b.world_y(cabin.sector, y)};

@@ -1,11 +1,23 @@
 #pragma once
 
-// The sticks' table, played through pushed controller events and through a plugged-in device:
-// both must read it alike.
+// Controller input for tests: a button event as the platform delivers it, and the sticks' table,
+// played through pushed controller events and through a plugged-in device, which must read it
+// alike.
+
+#include "platform/events.hpp"
 
 #include <array>
 
 namespace korvalen::testing_support {
+
+inline platform::Event controller_button(platform::ControllerButton button, bool down = true) {
+    platform::Event e;
+    e.type =
+        down ? platform::EventType::ControllerButtonDown : platform::EventType::ControllerButtonUp;
+    e.controller.button = button;
+    e.controller.down = down;
+    return e;
+}
 
 struct StickCase {
     const char* name;
