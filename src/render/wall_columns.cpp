@@ -1,8 +1,11 @@
 #include "render/wall_columns.hpp"
 
+#include "render/texel_rows.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -180,6 +183,7 @@ struct WallColumnPass {
             const double r = (y + 0.5 - span.top) / height * th;
             return std::clamp(static_cast<int>(r), 0, th - 1);
         };
+        const TexelRows rows(span.top, height, th, y0, y1);
         // Tall columns shade each texel once and only index afterwards.
         if (y1 - y0 > th && th <= max_cached_texels) {
             std::array<std::uint32_t, max_cached_texels> cache;
@@ -187,16 +191,15 @@ struct WallColumnPass {
                 cache[static_cast<std::size_t>(r)] =
                     shaded(texels[static_cast<std::size_t>(r) * texture.width], s);
             }
-            for (int y = y0; y < y1; ++y) {
-                out[static_cast<std::size_t>(y) * stride] =
-                    cache[static_cast<std::size_t>(texel_row(y))];
-            }
+            rows.each(texel_row, [&](int y, int r) {
+                out[static_cast<std::size_t>(y) * stride] = cache[static_cast<std::size_t>(r)];
+            });
             return;
         }
-        for (int y = y0; y < y1; ++y) {
+        rows.each(texel_row, [&](int y, int r) {
             out[static_cast<std::size_t>(y) * stride] =
-                shaded(texels[static_cast<std::size_t>(texel_row(y)) * texture.width], s);
-        }
+                shaded(texels[static_cast<std::size_t>(r) * texture.width], s);
+        });
     }
 };
 
