@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvalen {
 namespace {
 
@@ -11,6 +15,7 @@ constexpr int group_width = 32;
 constexpr int fast_size = 128;
 constexpr int max_fixed_width = 8192;
 constexpr double fixed_one = 4294967296.0; // 2^32
+constexpr double lane_one = 33554432.0;    // 2^25: 7.25 fixed point wraps with 128 texels
 
 bool usable(const Texture& texture) {
     return texture.width > 0 && texture.height > 0 &&
@@ -101,8 +106,29 @@ public:
         fixed_ = width_ == fast_size && height_ == fast_size && width <= max_fixed_width &&
                  fits(row.start_x, row.step_x, width) && fits(row.start_y, row.step_y, width);
         if (fixed_) {
-            setup_axis(row.start_x, row.step_x, fx_, sx_);
-            setup_axis(row.start_y, row.step_y, fy_, sy_);
+            setup_axis(row.start_x, row.step_x, fixed_one, fx_, sx_);
+            setup_axis(row.start_y, row.step_y, fixed_one, fy_, sy_);
+            setup_axis(row.start_x, row.step_x, lane_one, lane_fx_, lane_sx_);
+            setup_axis(row.start_y, row.step_y, lane_one, lane_fy_, lane_sy_);
+        }
+    }
+
+    // Writes pixels [x0, x1) of `out`; in a masked run only those outside the walls' spans.
+    void draw_run(std::uint32_t* out, int x0, int x1, const ColumnSpan* spans, int y) const {
+        const auto open = [&](int x) {
+            const ColumnSpan s = spans[static_cast<std::size_t>(x)];
+            return y < s.top || y >= s.bottom;
+        };
+#if defined(__SSE2__)
+        if (fixed_) {
+            x0 = spans != nullptr ? draw_quads<true>(out, x0, x1, spans, y)
+                                  : draw_quads<false>(out, x0, x1, spans, y);
+        }
+#endif
+        if (spans != nullptr) {
+            draw(out, x0, x1, open);
+        } else {
+            draw(out, x0, x1, [](int) { return true; });
         }
     }
 
@@ -143,17 +169,90 @@ private:
         return std::abs(start) + width * std::abs(step) < mapping_.fast_range;
     }
 
-    void setup_axis(double start, double step, std::int64_t& value, std::int64_t& increment) const {
+    void setup_axis(double start, double step, double one, std::int64_t& value,
+                    std::int64_t& increment) const {
         if (step == 0.0) {
             // Constant along the row: the exact texel, centred so it never nears a boundary.
-            value = static_cast<std::int64_t>(texel_index(start, fast_size, mapping_)) << 32 |
-                    std::int64_t{1} << 31;
+            const auto whole = static_cast<std::int64_t>(one);
+            value = texel_index(start, fast_size, mapping_) * whole + whole / 2;
             increment = 0;
             return;
         }
-        value = static_cast<std::int64_t>(start * (mapping_.texels_per_unit * fixed_one));
-        increment = static_cast<std::int64_t>(step * (mapping_.texels_per_unit * fixed_one));
+        value = static_cast<std::int64_t>(start * (mapping_.texels_per_unit * one));
+        increment = static_cast<std::int64_t>(step * (mapping_.texels_per_unit * one));
     }
+
+#if defined(__SSE2__)
+    // Four pixels at a time from x0 on, the texel coordinates in 7.25 fixed point: 32-bit lanes
+    // wrap exactly as the texture repeats. The same margin as the 32.32 steps, in the coarser
+    // unit, sends the rare pixel near a texel boundary to the exact rule. Returns where it
+    // stopped. Masked runs keep the walls' pixels: a row belongs to one thread, so reading them
+    // back is safe.
+    template <bool Masked>
+    int draw_quads(std::uint32_t* out, int x0, int x1, const ColumnSpan* spans, int y) const {
+        const auto lane = [](std::int64_t start, std::int64_t step, int x) {
+            return static_cast<int>(static_cast<std::uint32_t>(start + step * x));
+        };
+        __m128i vx =
+            _mm_setr_epi32(lane(lane_fx_, lane_sx_, x0), lane(lane_fx_, lane_sx_, x0 + 1),
+                           lane(lane_fx_, lane_sx_, x0 + 2), lane(lane_fx_, lane_sx_, x0 + 3));
+        __m128i vy =
+            _mm_setr_epi32(lane(lane_fy_, lane_sy_, x0), lane(lane_fy_, lane_sy_, x0 + 1),
+                           lane(lane_fy_, lane_sy_, x0 + 2), lane(lane_fy_, lane_sy_, x0 + 3));
+        const __m128i step_x = _mm_set1_epi32(lane(0, lane_sx_, 4));
+        const __m128i step_y = _mm_set1_epi32(lane(0, lane_sy_, 4));
+        // Fractions scaled to 2^32 and sign-flipped, so the signed compare orders them unsigned.
+        const auto margin = static_cast<int>(margin_ << 7);
+        const __m128i flip = _mm_set1_epi32(static_cast<int>(0x80000000u));
+        const __m128i shifted_margin = _mm_set1_epi32(margin);
+        const __m128i clear_above = _mm_set1_epi32(static_cast<int>(0x80000000u) ^ (2 * margin));
+        const __m128i row = _mm_set1_epi32(y);
+        const __m128i x_mask = _mm_set1_epi32(127);
+        const __m128i y_mask = _mm_set1_epi32(127 << 7);
+        const auto clear = [&](__m128i v) {
+            const __m128i f = _mm_add_epi32(_mm_slli_epi32(v, 7), shifted_margin);
+            return _mm_cmpgt_epi32(_mm_xor_si128(f, flip), clear_above);
+        };
+        int x = x0;
+        for (; x + 4 <= x1; x += 4) {
+            const __m128i index = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(vx, 25), x_mask),
+                                               _mm_and_si128(_mm_srli_epi32(vy, 18), y_mask));
+            const int exact_lanes =
+                _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(clear(vx), clear(vy)))) ^ 0xF;
+            alignas(16) std::uint32_t lanes[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), index);
+            std::uint32_t t[4] = {texels_[lanes[0]], texels_[lanes[1]], texels_[lanes[2]],
+                                  texels_[lanes[3]]};
+            if (exact_lanes != 0) {
+                for (int i = 0; i < 4; ++i) {
+                    if ((exact_lanes >> i & 1) != 0) {
+                        t[i] = exact(x + i);
+                    }
+                }
+            }
+            __m128i pixels = _mm_setr_epi32(static_cast<int>(t[0]), static_cast<int>(t[1]),
+                                            static_cast<int>(t[2]), static_cast<int>(t[3]));
+            auto* target = reinterpret_cast<__m128i*>(out + x);
+            if constexpr (Masked) {
+                const auto* span = reinterpret_cast<const __m128i*>(spans + x);
+                const __m128 a = _mm_castsi128_ps(_mm_loadu_si128(span));
+                const __m128 b = _mm_castsi128_ps(_mm_loadu_si128(span + 1));
+                const __m128i tops =
+                    _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+                const __m128i bottoms =
+                    _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+                const __m128i wall =
+                    _mm_andnot_si128(_mm_cmpgt_epi32(tops, row), _mm_cmpgt_epi32(bottoms, row));
+                pixels = _mm_or_si128(_mm_andnot_si128(wall, pixels),
+                                      _mm_and_si128(wall, _mm_loadu_si128(target)));
+            }
+            _mm_storeu_si128(target, pixels);
+            vx = _mm_add_epi32(vx, step_x);
+            vy = _mm_add_epi32(vy, step_y);
+        }
+        return x;
+    }
+#endif
 
     std::uint32_t exact(int x) const {
         const double wx = row_.start_x + x * row_.step_x;
@@ -177,6 +276,10 @@ private:
     std::int64_t sx_ = 0;
     std::int64_t fy_ = 0;
     std::int64_t sy_ = 0;
+    std::int64_t lane_fx_ = 0;
+    std::int64_t lane_sx_ = 0;
+    std::int64_t lane_fy_ = 0;
+    std::int64_t lane_sy_ = 0;
 };
 
 struct FloorPass {
@@ -202,11 +305,6 @@ struct FloorPass {
         const RowTexels texels(row, row.ceiling ? ceiling_texels : floor_texels, texture, mapping,
                                view.width);
         std::uint32_t* out = framebuffer + static_cast<std::size_t>(y) * view.width;
-        const auto all = [](int) { return true; };
-        const auto open = [&](int x) {
-            const ColumnSpan s = spans[static_cast<std::size_t>(x)];
-            return y < s.top || y >= s.bottom;
-        };
         int run_start = 0;
         GroupRun run = classify(groups.front(), y);
         for (std::size_t g = 1; g <= groups.size(); ++g) {
@@ -216,22 +314,21 @@ struct FloorPass {
                 if (next == run) {
                     continue;
                 }
-                draw_run(texels, out, run, run_start, x, all, open);
+                draw_run(texels, out, run, run_start, x, y);
                 run = next;
                 run_start = x;
             } else {
-                draw_run(texels, out, run, run_start, view.width, all, open);
+                draw_run(texels, out, run, run_start, view.width, y);
             }
         }
     }
 
-    template <typename All, typename Open>
-    static void draw_run(const RowTexels& texels, std::uint32_t* out, GroupRun run, int x0, int x1,
-                         All all, Open open) {
+    void draw_run(const RowTexels& texels, std::uint32_t* out, GroupRun run, int x0, int x1,
+                  int y) const {
         if (run == GroupRun::DrawAll) {
-            texels.draw(out, x0, x1, all);
+            texels.draw_run(out, x0, x1, nullptr, y);
         } else if (run == GroupRun::Mixed) {
-            texels.draw(out, x0, x1, open);
+            texels.draw_run(out, x0, x1, spans.data(), y);
         }
     }
 };
