@@ -1,7 +1,9 @@
 // The game's whole frame on generated level 1 at 1920x1080 16:9 and 3440x1440 21:9: world pass,
-// helmet, reduction, composition and a lamp's tint, upload and present under the offscreen video
-// driver. The world pass, the helmet's share and the frame floor are timed alternately with it
-// in the same iterations, so the ratios hold on any machine.
+// sprites, helmet, reduction, composition and a lamp's tint, and the upload. Presenting follows
+// every frame but is timed apart (after_ms): under the offscreen video driver it is software GL
+// drawing on the same two cores, which a display's own hardware does elsewhere. The world pass,
+// the helmet's share and the frame floor are timed alternately with it in the same iterations,
+// so the ratios hold on any machine.
 
 #include "game/draw_frame.hpp"
 #include "game/level_entry.hpp"
@@ -79,6 +81,12 @@ public:
     bool ready() const { return video_.ok() && renderer_ && loaded_ && session_.hud; }
 
     bool whole_frame() { return draw_frame(session_, *composer_, renderer_, lamp); }
+    bool picture() { return draw_picture(session_, *composer_, renderer_, lamp); }
+    // Reading a pixel back first makes the driver finish drawing the picture here, and not in
+    // the next frame's upload while that frame is timed.
+    bool present() {
+        return renderer_.read_pixels(platform::Rect{0, 0, 1, 1}) && renderer_.present();
+    }
 
     bool world_pass() {
         const ScreenLayers screens = screen_layers(session_);
@@ -133,9 +141,10 @@ void BM_GameWholeFrame(benchmark::State& state) {
     const platform::Texture& output = bench.composer().output_texture;
     bench_support::FrameFloor floor(output.width(), output.height());
     auto world = [&bench] { return bench.world_pass(); };
+    auto present = [&bench] { return bench.present(); };
     if (!bench_support::time_over_floor(
-            state, floor, bench.composer().workers.get(), [&bench] { return bench.whole_frame(); },
-            &world)) {
+            state, floor, bench.composer().workers.get(), [&bench] { return bench.picture(); },
+            &world, &present)) {
         state.SkipWithError(platform::get_error().c_str());
         return;
     }

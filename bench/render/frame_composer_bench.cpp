@@ -136,10 +136,16 @@ public:
         return picture_.error == nullptr;
     }
 
-    bool upload() { return composer_->output_texture.update(picture_.pixels, picture_.width * 4); }
+    // As the frame does it: into the texture's byte order on the render threads, then copied.
+    bool upload() {
+        return composer_->output_texture.update_stored(in_stored_order(*composer_, picture_.pixels),
+                                                       picture_.width * 4);
+    }
 
     bool draw_and_present() {
-        return present_picture(renderer_, composer_->output_texture, picture_) &&
+        ComposedFrame stored = picture_;
+        stored.pixels = in_stored_order(*composer_, picture_.pixels);
+        return present_picture(renderer_, composer_->output_texture, stored, true) &&
                renderer_.present();
     }
 

@@ -42,18 +42,20 @@ private:
     std::uint32_t frame_ = 0;
 };
 
-// Runs `work` (returning false on failure), then `reference` when given, then the floor, in every
-// iteration. The benchmark's own time is the work's alone (register it with UseManualTime());
-// the counters give the floor, the work as a multiple of it (x_floor, and best_x_floor from the
-// fastest iteration of each) and, with a reference, the reference's time and the work as a
-// multiple of it (x_world).
-template <typename Work, typename Reference>
+// Runs `work` (returning false on failure), then `reference` when given, then `after` when given,
+// then the floor, in every iteration. The benchmark's own time is the work's alone (register it
+// with UseManualTime()); the counters give the floor, the work as a multiple of it (x_floor, and
+// best_x_floor from the fastest iteration of each), with a reference its time and the work as a
+// multiple of it (x_world), and with an `after` step (what finishes the work but is not part of
+// the figure, such as presenting) its time and its multiple of the floor (after_x_floor).
+template <typename Work, typename Reference, typename After>
 bool time_over_floor(benchmark::State& state, FrameFloor& floor, RenderWorkers* workers, Work work,
-                     Reference* reference) {
+                     Reference* reference, After* after) {
     using Clock = std::chrono::steady_clock;
     floor.write(workers); // first touch
     Clock::duration work_total{};
     Clock::duration reference_total{};
+    Clock::duration after_total{};
     Clock::duration floor_total{};
     // The fastest iteration of each, as well: on a shared machine it is the one nothing else
     // interrupted.
@@ -68,10 +70,15 @@ bool time_over_floor(benchmark::State& state, FrameFloor& floor, RenderWorkers* 
             ok = (*reference)() && ok;
         }
         const Clock::time_point referenced = Clock::now();
+        if (after != nullptr) {
+            ok = (*after)() && ok;
+        }
+        const Clock::time_point finished = Clock::now();
         floor.write(workers);
         const Clock::time_point floored = Clock::now();
-        floor_total += floored - referenced;
-        floor_best = std::min(floor_best, floored - referenced);
+        floor_total += floored - finished;
+        floor_best = std::min(floor_best, floored - finished);
+        after_total += finished - referenced;
         reference_total += referenced - worked;
         work_total += worked - start;
         work_best = std::min(work_best, worked - start);
@@ -92,14 +99,25 @@ bool time_over_floor(benchmark::State& state, FrameFloor& floor, RenderWorkers* 
         state.counters["world_ms"] = ms(reference_total);
         state.counters["x_world"] = ms(work_total) / ms(reference_total);
     }
+    if (after != nullptr) {
+        state.counters["after_ms"] = ms(after_total);
+        state.counters["after_x_floor"] = ms(after_total) / ms(floor_total);
+    }
     return ok;
+}
+
+template <typename Work, typename Reference>
+bool time_over_floor(benchmark::State& state, FrameFloor& floor, RenderWorkers* workers, Work work,
+                     Reference* reference) {
+    bool (*none)() = nullptr;
+    return time_over_floor(state, floor, workers, work, reference, none);
 }
 
 template <typename Work>
 bool time_over_floor(benchmark::State& state, FrameFloor& floor, RenderWorkers* workers,
                      Work work) {
     bool (*none)() = nullptr;
-    return time_over_floor(state, floor, workers, work, none);
+    return time_over_floor(state, floor, workers, work, none, none);
 }
 
 } // namespace korvalen::bench_support

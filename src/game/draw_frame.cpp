@@ -162,8 +162,8 @@ FrameInputs frame_inputs(const GameSession& session, const Camera& camera,
     return inputs;
 }
 
-bool draw_frame(const GameSession& session, FrameComposer& composer, platform::Renderer& renderer,
-                const Tint& tint, const std::function<bool(platform::Renderer&)>& overlay) {
+bool draw_picture(const GameSession& session, FrameComposer& composer, platform::Renderer& renderer,
+                  const Tint& tint, const std::function<bool(platform::Renderer&)>& overlay) {
     const bool screen_up = modal_up(session);
     const Camera camera =
         view_camera(session.camera, session.camera_valid, screen_up, bomb_shake(session.bomb));
@@ -186,9 +186,15 @@ bool draw_frame(const GameSession& session, FrameComposer& composer, platform::R
                             shots ? static_cast<unsigned>(shots->barrel) : 0u,
                             shots ? shots->sprites.size() : std::size_t{0});
     }
-    if (overlay && !overlay(renderer)) {
+    return !overlay || overlay(renderer);
+}
+
+bool draw_frame(const GameSession& session, FrameComposer& composer, platform::Renderer& renderer,
+                const Tint& tint, const std::function<bool(platform::Renderer&)>& overlay) {
+    if (!draw_picture(session, composer, renderer, tint, overlay)) {
         return false;
     }
+    const bool tracing = platform::shot_trace().enabled;
     const bool presented = renderer.present();
     if (tracing) {
         platform::shot_line("present", "ok=%d", presented ? 1 : 0);

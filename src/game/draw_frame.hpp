@@ -44,6 +44,9 @@ bool apply_story_fade(const GameSession& session, FrameComposer& composer);
 // failed.
 bool draw_frame(const GameSession& session, FrameComposer& composer, platform::Renderer& renderer,
                 const Tint& tint, const std::function<bool(platform::Renderer&)>& overlay = {});
+// draw_frame() up to the present: the picture drawn, uploaded and queued on the renderer.
+bool draw_picture(const GameSession& session, FrameComposer& composer, platform::Renderer& renderer,
+                  const Tint& tint, const std::function<bool(platform::Renderer&)>& overlay = {});
 
 // The parts of a frame that come from the screen that is up.
 struct ScreenLayers {

@@ -46,7 +46,7 @@ bool renderer_stores(SDL_Renderer* renderer, Uint32 format) {
 }
 
 // The pixel format to create for `format`, and whether updates must swap bytes to reach it.
-std::pair<Uint32, bool> stored_format(SDL_Renderer* renderer, PixelFormat format) {
+std::pair<Uint32, bool> format_to_create(SDL_Renderer* renderer, PixelFormat format) {
     const Uint32 wanted = internal::to_sdl(format);
     const PixelFormat other =
         format == PixelFormat::Rgba8888 ? PixelFormat::Abgr8888 : PixelFormat::Rgba8888;
@@ -91,6 +91,27 @@ bool update_swapped(Texture::Impl& impl, const std::uint32_t* pixels, int stride
     return internal::sdl_ok(SDL_UpdateTexture(impl.sdl, &area, staging.data(), area.w * 4));
 }
 
+// The area an update replaces, checked against the texture and the pixels given.
+std::optional<SDL_Rect> update_area(const Texture::Impl& impl,
+                                    std::span<const std::uint32_t> pixels, int pitch,
+                                    const std::optional<Rect>& rect) {
+    const Rect area = rect.value_or(Rect{0, 0, impl.width, impl.height});
+    if (area.x < 0 || area.y < 0 || area.w <= 0 || area.h <= 0 || area.x + area.w > impl.width ||
+        area.y + area.h > impl.height || pitch < area.w * 4 || pitch % 4 != 0) {
+        internal::fail("Invalid texture update area or pitch");
+        return std::nullopt;
+    }
+    // The last row is read only as far as its own width.
+    const std::size_t needed =
+        static_cast<std::size_t>(pitch / 4) * static_cast<std::size_t>(area.h - 1) +
+        static_cast<std::size_t>(area.w);
+    if (pixels.size() < needed) {
+        internal::fail("Texture update holds too few pixels");
+        return std::nullopt;
+    }
+    return SDL_Rect{area.x, area.y, area.w, area.h};
+}
+
 } // namespace
 
 Texture Texture::create(Renderer& renderer, PixelFormat format, TextureAccess access, int width,
@@ -101,7 +122,7 @@ Texture Texture::create(Renderer& renderer, PixelFormat format, TextureAccess ac
     }
     const int sdl_access =
         access == TextureAccess::Streaming ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
-    const auto [stored, swap] = stored_format(sdl_renderer, format);
+    const auto [stored, swap] = format_to_create(sdl_renderer, format);
     SDL_Texture* sdl = SDL_CreateTexture(sdl_renderer, stored, sdl_access, width, height);
     if (sdl == nullptr) {
         return Texture();
@@ -160,29 +181,40 @@ PixelFormat Texture::format() const {
     return impl_ ? impl_->format : PixelFormat::Rgba8888;
 }
 
+PixelFormat Texture::stored_format() const {
+    if (!impl_) {
+        return PixelFormat::Rgba8888;
+    }
+    if (!impl_->swap_bytes) {
+        return impl_->format;
+    }
+    return impl_->format == PixelFormat::Rgba8888 ? PixelFormat::Abgr8888 : PixelFormat::Rgba8888;
+}
+
 bool Texture::update(std::span<const std::uint32_t> pixels, int pitch,
                      const std::optional<Rect>& rect) {
     SDL_Texture* sdl = live_texture(*this);
     if (sdl == nullptr) {
         return false;
     }
-    const Rect area = rect.value_or(Rect{0, 0, impl_->width, impl_->height});
-    if (area.x < 0 || area.y < 0 || area.w <= 0 || area.h <= 0 || area.x + area.w > impl_->width ||
-        area.y + area.h > impl_->height || pitch < area.w * 4 || pitch % 4 != 0) {
-        return internal::fail("Invalid texture update area or pitch");
+    const std::optional<SDL_Rect> area = update_area(*impl_, pixels, pitch, rect);
+    if (!area) {
+        return false;
     }
-    // The last row is read only as far as its own width.
-    const std::size_t needed =
-        static_cast<std::size_t>(pitch / 4) * static_cast<std::size_t>(area.h - 1) +
-        static_cast<std::size_t>(area.w);
-    if (pixels.size() < needed) {
-        return internal::fail("Texture update holds too few pixels");
-    }
-    const SDL_Rect sdl_area{area.x, area.y, area.w, area.h};
     if (!impl_->swap_bytes) {
-        return internal::sdl_ok(SDL_UpdateTexture(sdl, &sdl_area, pixels.data(), pitch));
+        return internal::sdl_ok(SDL_UpdateTexture(sdl, &*area, pixels.data(), pitch));
     }
-    return update_swapped(*impl_, pixels.data(), pitch / 4, sdl_area);
+    return update_swapped(*impl_, pixels.data(), pitch / 4, *area);
+}
+
+bool Texture::update_stored(std::span<const std::uint32_t> pixels, int pitch,
+                            const std::optional<Rect>& rect) {
+    SDL_Texture* sdl = live_texture(*this);
+    if (sdl == nullptr) {
+        return false;
+    }
+    const std::optional<SDL_Rect> area = update_area(*impl_, pixels, pitch, rect);
+    return area && internal::sdl_ok(SDL_UpdateTexture(sdl, &*area, pixels.data(), pitch));
 }
 
 bool Texture::set_color_mod(std::uint8_t r, std::uint8_t g, std::uint8_t b) {

@@ -39,10 +39,17 @@ public:
     int height() const;
     PixelFormat format() const;
 
+    // The byte order the renderer keeps the pixels in: format(), or the other order when the
+    // renderer holds no textures of format() and update() swaps each pixel's bytes.
+    PixelFormat stored_format() const;
+
     // Replaces the pixels of `rect` (the whole texture when none) from rows `pitch` bytes apart.
     // The span must hold every pixel that the rows reach.
     bool update(std::span<const std::uint32_t> pixels, int pitch,
                 const std::optional<Rect>& rect = std::nullopt);
+    // The same with pixels already in stored_format(): a plain copy.
+    bool update_stored(std::span<const std::uint32_t> pixels, int pitch,
+                       const std::optional<Rect>& rect = std::nullopt);
 
     bool set_color_mod(std::uint8_t r, std::uint8_t g, std::uint8_t b);
     bool set_alpha_mod(std::uint8_t alpha);

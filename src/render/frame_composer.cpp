@@ -205,7 +205,9 @@ bool compose_and_present(FrameComposer& composer, const FrameInputs& inputs, boo
     if (tinted && inputs.tint.active() && inputs.apply_tint) {
         frame.pixels = tint_picture(composer, frame.pixels, inputs.tint, inputs.apply_tint);
     }
-    const bool presented = present_picture(*composer.renderer, composer.output_texture, frame);
+    frame.pixels = in_stored_order(composer, frame.pixels);
+    const bool presented =
+        present_picture(*composer.renderer, composer.output_texture, frame, true);
     restore_world(composer.world, composer.paint_log);
     return presented;
 }
@@ -374,6 +376,23 @@ std::span<const std::uint32_t> tint_picture(FrameComposer& composer,
     return composer.tinted;
 }
 
+std::span<const std::uint32_t> in_stored_order(FrameComposer& composer,
+                                               std::span<const std::uint32_t> picture) {
+    const platform::Texture& texture = composer.output_texture;
+    if (texture.stored_format() == texture.format()) {
+        return picture;
+    }
+    composer.tinted.resize(picture.size());
+    const std::span<std::uint32_t> out = composer.tinted;
+    parallel_for(composer.workers.get(), picture.size(), tint_grain,
+                 [&](std::size_t begin, std::size_t end) {
+                     for (std::size_t i = begin; i < end; ++i) {
+                         out[i] = __builtin_bswap32(picture[i]);
+                     }
+                 });
+    return composer.tinted;
+}
+
 bool render_world_pass(FrameComposer& composer, const FrameInputs& inputs) {
     return composer.has_buffers && draw_world(composer, inputs);
 }
@@ -409,11 +428,13 @@ platform::FRect letterbox(platform::Size output, double aspect) {
 }
 
 bool present_picture(platform::Renderer& renderer, platform::Texture& texture,
-                     const ComposedFrame& picture) {
+                     const ComposedFrame& picture, bool stored) {
     if (picture.width != texture.width() || picture.height != texture.height()) {
         return fail("Invalid presentation framebuffer");
     }
-    if (!texture.update(picture.pixels, picture.width * 4)) {
+    const int pitch = picture.width * 4;
+    if (!(stored ? texture.update_stored(picture.pixels, pitch)
+                 : texture.update(picture.pixels, pitch))) {
         return false;
     }
     const std::optional<platform::Size> output = renderer.output_size();

@@ -131,6 +131,11 @@ std::span<const std::uint32_t> tint_picture(FrameComposer& composer,
                                             std::span<const std::uint32_t> picture,
                                             const Tint& tint, const TintFunction& apply);
 
+// The picture in the byte order the output texture keeps: itself when that is ours, otherwise
+// swapped on the render threads into the tint buffer (in place when it is there already).
+std::span<const std::uint32_t> in_stored_order(FrameComposer& composer,
+                                               std::span<const std::uint32_t> picture);
+
 // Shows a complete 320x200 picture in the game's 4:3 frame.
 bool present_dos_frame(FrameComposer& composer, std::span<const std::uint32_t> picture);
 
@@ -138,9 +143,10 @@ bool present_dos_frame(FrameComposer& composer, std::span<const std::uint32_t> p
 bool configure_buffers(FrameComposer& composer, const FrameLayout& layout, bool hud,
                        platform::Size output);
 
-// Draws a picture into the target, letterboxed to `aspect` (0: the whole output).
+// Draws a picture into the target, letterboxed to `aspect` (0: the whole output); `stored`:
+// the pixels are already in the texture's stored byte order.
 bool present_picture(platform::Renderer& renderer, platform::Texture& texture,
-                     const ComposedFrame& picture);
+                     const ComposedFrame& picture, bool stored = false);
 
 // Where a picture of this aspect lands in an output (0: the whole output).
 platform::FRect letterbox(platform::Size output, double aspect);

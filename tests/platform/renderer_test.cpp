@@ -405,6 +405,30 @@ TEST_P(OpenGlTextureTest, UpdatedAreaReadsBackExactly) {
     }
 }
 
+// Pixels the caller already swapped into the stored order arrive as update() would put them.
+TEST_P(OpenGlTextureTest, StoredOrderUpdatesNeedNoSwap) {
+    Texture texture = Texture::create(renderer_, PixelFormat::Rgba8888, GetParam(), 4, 1);
+    ASSERT_TRUE(texture) << get_error();
+    EXPECT_EQ(texture.format(), PixelFormat::Rgba8888);
+    ASSERT_EQ(texture.stored_format(), PixelFormat::Abgr8888);
+    ASSERT_TRUE(texture.set_scale_mode(ScaleMode::Nearest));
+    ASSERT_TRUE(texture.set_blend_mode(BlendMode::None));
+    const std::vector<std::uint32_t> ours = {red, 0x123456FF, 0x9ABCDEFF, white};
+    std::vector<std::uint32_t> stored;
+    for (const std::uint32_t pixel : ours) {
+        stored.push_back(__builtin_bswap32(pixel));
+    }
+    ASSERT_TRUE(texture.update_stored(stored, 16)) << get_error();
+    EXPECT_FALSE(texture.update_stored(stored, 8, Rect{0, 0, 4, 1}));
+    EXPECT_EQ(get_error(), "Invalid texture update area or pitch");
+    ASSERT_TRUE(renderer_.draw_texture(texture, std::nullopt, FRect{0, 0, 4, 1}));
+    const std::optional<RgbaImage> image = renderer_.read_pixels(Rect{0, 0, 4, 1});
+    ASSERT_TRUE(image) << get_error();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(image->at(i, 0), ours[static_cast<std::size_t>(i)]) << "pixel " << i;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Access, OpenGlTextureTest,
                          ::testing::Values(TextureAccess::Streaming, TextureAccess::Static));
 
