@@ -47,6 +47,38 @@ public:
         }
     }
 
+    // The same as runs of equal rows: put(y_begin, y_end, row). Each run is counted with one
+    // division instead of stepped pixel by pixel, which pays where rows are many pixels tall.
+    template <typename Exact, typename Put>
+    void each_run(Exact exact, Put put) const {
+        if (!fixed_ || step_ <= 0) {
+            each(exact, [&](int y, int row) { put(y, y + 1, row); });
+            return;
+        }
+        std::int64_t v = start_;
+        for (int y = y0_; y < y1_;) {
+            const auto fraction = static_cast<std::uint32_t>(v);
+            if (static_cast<std::uint32_t>(fraction + margin_) <= 2 * margin_) {
+                put(y, y + 1, exact(y));
+                ++y;
+                v += step_;
+                continue;
+            }
+            // Every pixel from here that stays below the margin before the next row is stepped
+            // clear of both edges and lands on this row.
+            const std::int64_t limit = ((v >> 32) + 1) * (std::int64_t{1} << 32) - margin_;
+            const std::int64_t count = std::min<std::int64_t>((limit - 1 - v) / step_ + 1, y1_ - y);
+            put(y, y + static_cast<int>(count), std::clamp(static_cast<int>(v >> 32), 0, th_ - 1));
+            y += static_cast<int>(count);
+            v += count * step_;
+        }
+    }
+
+    // Pixels per texel row, roughly: where runs pay.
+    double rows_per_texel() const {
+        return step_ > 0 ? fixed_one / static_cast<double>(step_) : 0.0;
+    }
+
 private:
     static constexpr double fixed_one = 4294967296.0; // 2^32
     static constexpr double limit = 65536.0;

@@ -18,6 +18,8 @@ namespace {
 constexpr std::size_t column_grain = 64;
 constexpr int block_width = 16;
 constexpr int max_cached_texels = 256;
+// Texel rows at least this many pixels tall are filled as runs.
+constexpr double min_run_rows = 6.0;
 
 std::uint32_t shaded(Rgb c, double s) {
     return pack_rgb({static_cast<std::uint8_t>(static_cast<int>(c.r * s)),
@@ -190,6 +192,12 @@ struct WallColumnPass {
             for (int r = 0; r < th; ++r) {
                 cache[static_cast<std::size_t>(r)] =
                     shaded(texels[static_cast<std::size_t>(r) * texture.width], s);
+            }
+            if (stride == 1 && rows.rows_per_texel() >= min_run_rows) {
+                rows.each_run(texel_row, [&](int y_begin, int y_end, int r) {
+                    std::fill(out + y_begin, out + y_end, cache[static_cast<std::size_t>(r)]);
+                });
+                return;
             }
             rows.each(texel_row, [&](int y, int r) {
                 out[static_cast<std::size_t>(y) * stride] = cache[static_cast<std::size_t>(r)];

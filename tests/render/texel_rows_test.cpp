@@ -47,18 +47,27 @@ TEST(TexelRows, EveryRowIsTheDividedRow) {
         cases.push_back({whole, th * (1.0 + static_cast<double>(rng() % 5)), th, 0, 1080});
     }
     for (const Case& c : cases) {
-        std::vector<int> stepped;
         const TexelRows rows(c.top, c.height, c.th, c.y0, c.y1);
-        rows.each([&](int y) { return divided_row(c.top, c.height, c.th, y); },
-                  [&](int y, int row) {
-                      ASSERT_EQ(y, c.y0 + static_cast<int>(stepped.size()));
-                      stepped.push_back(row);
-                  });
-        ASSERT_EQ(static_cast<int>(stepped.size()), std::max(c.y1 - c.y0, 0));
-        for (int y = c.y0; y < c.y1; ++y) {
-            ASSERT_EQ(stepped[static_cast<std::size_t>(y - c.y0)],
-                      divided_row(c.top, c.height, c.th, y))
-                << "top " << c.top << " height " << c.height << " th " << c.th << " row " << y;
+        const auto exact = [&](int y) { return divided_row(c.top, c.height, c.th, y); };
+        // Pixel by pixel, then as runs: both in order, without gaps.
+        std::vector<int> stepped;
+        rows.each(exact, [&](int y, int row) {
+            ASSERT_EQ(y, c.y0 + static_cast<int>(stepped.size()));
+            stepped.push_back(row);
+        });
+        std::vector<int> runs;
+        rows.each_run(exact, [&](int y_begin, int y_end, int row) {
+            ASSERT_EQ(y_begin, c.y0 + static_cast<int>(runs.size()));
+            ASSERT_LT(y_begin, y_end);
+            runs.insert(runs.end(), static_cast<std::size_t>(y_end - y_begin), row);
+        });
+        for (const std::vector<int>* drawn : {&stepped, &runs}) {
+            ASSERT_EQ(static_cast<int>(drawn->size()), std::max(c.y1 - c.y0, 0));
+            for (int y = c.y0; y < c.y1; ++y) {
+                ASSERT_EQ((*drawn)[static_cast<std::size_t>(y - c.y0)], exact(y))
+                    << (drawn == &runs ? "runs" : "steps") << ": top " << c.top << " height "
+                    << c.height << " th " << c.th << " row " << y;
+            }
         }
     }
 }
