@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvalen {
 namespace {
 
@@ -146,6 +150,29 @@ WallMaterialFunction material_function(const FrameInputs& inputs) {
 // Enough pixels for a part of the tint to outweigh handing it to a thread.
 constexpr std::size_t tint_grain = 64 * 1024;
 
+// Whether the output texture keeps the other byte order, so pixels are swapped on their way.
+bool swaps_bytes(const FrameComposer& composer) {
+    return composer.output_texture.stored_format() != composer.output_texture.format();
+}
+
+// Each pixel's four bytes reversed, from `in` to `out` (which may be the same).
+void swap_bytes(std::span<const std::uint32_t> in, std::span<std::uint32_t> out) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Bytes swapped within 16-bit lanes, then the lanes within each pixel.
+    for (; i + 4 <= in.size(); i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.data() + i));
+        __m128i w = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+        w = _mm_shufflelo_epi16(w, _MM_SHUFFLE(2, 3, 0, 1));
+        w = _mm_shufflehi_epi16(w, _MM_SHUFFLE(2, 3, 0, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + i), w);
+    }
+#endif
+    for (; i < in.size(); ++i) {
+        out[i] = __builtin_bswap32(in[i]);
+    }
+}
+
 bool draw_world(FrameComposer& composer, const FrameInputs& inputs) {
     build_wall_segments(*inputs.level, {inputs.camera.x, inputs.camera.y}, inputs.doors,
                         composer.segments);
@@ -203,9 +230,10 @@ bool compose_and_present(FrameComposer& composer, const FrameInputs& inputs, boo
         trace_coverage(composer, frame);
     }
     if (tinted && inputs.tint.active() && inputs.apply_tint) {
-        frame.pixels = tint_picture(composer, frame.pixels, inputs.tint, inputs.apply_tint);
+        frame.pixels = tint_picture(composer, frame.pixels, inputs.tint, inputs.apply_tint, true);
+    } else {
+        frame.pixels = in_stored_order(composer, frame.pixels);
     }
-    frame.pixels = in_stored_order(composer, frame.pixels);
     const bool presented =
         present_picture(*composer.renderer, composer.output_texture, frame, true);
     restore_world(composer.world, composer.paint_log);
@@ -364,31 +392,35 @@ bool render_frame(FrameComposer& composer, const FrameInputs& inputs) {
 
 std::span<const std::uint32_t> tint_picture(FrameComposer& composer,
                                             std::span<const std::uint32_t> picture,
-                                            const Tint& tint, const TintFunction& apply) {
+                                            const Tint& tint, const TintFunction& apply,
+                                            bool stored_order) {
     composer.tinted.resize(picture.size());
-    // Every pixel is tinted on its own, so bands of rows share out over the render threads.
+    // Every pixel is tinted on its own, so bands of rows share out over the render threads; a
+    // band is swapped into the texture's order while it is still in the cache.
     const std::span<std::uint32_t> out = composer.tinted;
+    const bool swap = stored_order && swaps_bytes(composer);
     parallel_for(composer.workers.get(), picture.size(), tint_grain,
                  [&](std::size_t begin, std::size_t end) {
-                     apply(picture.subspan(begin, end - begin), out.subspan(begin, end - begin),
-                           tint);
+                     const std::span<std::uint32_t> band = out.subspan(begin, end - begin);
+                     apply(picture.subspan(begin, end - begin), band, tint);
+                     if (swap) {
+                         swap_bytes(band, band);
+                     }
                  });
     return composer.tinted;
 }
 
 std::span<const std::uint32_t> in_stored_order(FrameComposer& composer,
                                                std::span<const std::uint32_t> picture) {
-    const platform::Texture& texture = composer.output_texture;
-    if (texture.stored_format() == texture.format()) {
+    if (!swaps_bytes(composer)) {
         return picture;
     }
     composer.tinted.resize(picture.size());
     const std::span<std::uint32_t> out = composer.tinted;
     parallel_for(composer.workers.get(), picture.size(), tint_grain,
                  [&](std::size_t begin, std::size_t end) {
-                     for (std::size_t i = begin; i < end; ++i) {
-                         out[i] = __builtin_bswap32(picture[i]);
-                     }
+                     swap_bytes(picture.subspan(begin, end - begin),
+                                out.subspan(begin, end - begin));
                  });
     return composer.tinted;
 }

@@ -126,10 +126,12 @@ bool render_frame(FrameComposer& composer, const FrameInputs& inputs);
 // frame costs before the helmet, composition and tint. False before any frame.
 bool render_world_pass(FrameComposer& composer, const FrameInputs& inputs);
 
-// The composed picture tinted into the composer's tint buffer, which is returned.
+// The composed picture tinted into the composer's tint buffer, which is returned; with
+// `stored_order`, in the output texture's byte order.
 std::span<const std::uint32_t> tint_picture(FrameComposer& composer,
                                             std::span<const std::uint32_t> picture,
-                                            const Tint& tint, const TintFunction& apply);
+                                            const Tint& tint, const TintFunction& apply,
+                                            bool stored_order = false);
 
 // The picture in the byte order the output texture keeps: itself when that is ours, otherwise
 // swapped on the render threads into the tint buffer (in place when it is there already).
