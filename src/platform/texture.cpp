@@ -193,18 +193,14 @@ PixelFormat Texture::stored_format() const {
 
 bool Texture::update(std::span<const std::uint32_t> pixels, int pitch,
                      const std::optional<Rect>& rect) {
-    SDL_Texture* sdl = live_texture(*this);
-    if (sdl == nullptr) {
+    if (!impl_ || !impl_->swap_bytes) {
+        return update_stored(pixels, pitch, rect);
+    }
+    if (live_texture(*this) == nullptr) {
         return false;
     }
     const std::optional<SDL_Rect> area = update_area(*impl_, pixels, pitch, rect);
-    if (!area) {
-        return false;
-    }
-    if (!impl_->swap_bytes) {
-        return internal::sdl_ok(SDL_UpdateTexture(sdl, &*area, pixels.data(), pitch));
-    }
-    return update_swapped(*impl_, pixels.data(), pitch / 4, *area);
+    return area && update_swapped(*impl_, pixels.data(), pitch / 4, *area);
 }
 
 bool Texture::update_stored(std::span<const std::uint32_t> pixels, int pitch,
