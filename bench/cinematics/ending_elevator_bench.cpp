@@ -24,22 +24,10 @@ double decoded_bytes(const EndingResources& resources) {
 
 void BM_LoadEnding(benchmark::State& state) {
     const fs::path data = bench_support::generated_installation().data();
-    // Peak memory of one load, taken outside the timed runs.
-    double decoded = 0.0;
-    const std::optional<double> peak =
-        bench_support::peak_growth([&] { decoded = decoded_bytes(load_ending(data)); });
-    if (!peak) {
-        state.SkipWithError("peak memory cannot be read from /proc/self");
-        return;
-    }
-    for (auto _ : state) {
-        EndingResources resources = load_ending(data);
-        benchmark::DoNotOptimize(resources.pictures.data());
-    }
-    state.counters["peak_MB"] = *peak / bench_support::megabyte;
-    state.counters["decoded_MB"] = decoded / bench_support::megabyte;
-    state.counters["budget_MB"] = decoded / bench_support::megabyte + 8.0;
-    state.SetLabel("target < 80 ms, peak_MB <= budget_MB");
+    bench_support::time_load_with_peak(
+        state, [&] { return load_ending(data); },
+        [](const EndingResources& r) { return decoded_bytes(r); },
+        "target < 80 ms, peak_MB <= budget_MB");
 }
 BENCHMARK(BM_LoadEnding)->Unit(benchmark::kMillisecond);
 

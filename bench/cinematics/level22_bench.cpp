@@ -39,21 +39,10 @@ double decoded_frame_bytes(const ShuttleResources& resources) {
 
 void BM_LoadShuttleFlight(benchmark::State& state) {
     const fs::path data = bench_support::generated_installation().data();
-    double decoded = 0.0;
-    const std::optional<double> peak =
-        bench_support::peak_growth([&] { decoded = decoded_frame_bytes(load_shuttle(data)); });
-    if (!peak) {
-        state.SkipWithError("peak memory cannot be read from /proc/self");
-        return;
-    }
-    for (auto _ : state) {
-        ShuttleResources resources = load_shuttle(data);
-        benchmark::DoNotOptimize(resources.frames.data());
-    }
-    state.counters["peak_MB"] = *peak / bench_support::megabyte;
-    state.counters["frames_MB"] = decoded / bench_support::megabyte;
-    state.counters["budget_MB"] = decoded / bench_support::megabyte + 8.0;
-    state.SetLabel("target < 200 ms, peak_MB <= budget_MB");
+    bench_support::time_load_with_peak(
+        state, [&] { return load_shuttle(data); },
+        [](const ShuttleResources& r) { return decoded_frame_bytes(r); },
+        "target < 200 ms, peak_MB <= budget_MB");
 }
 BENCHMARK(BM_LoadShuttleFlight)->Unit(benchmark::kMillisecond);
 

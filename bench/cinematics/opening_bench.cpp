@@ -30,26 +30,10 @@ double decoded_bytes(const IntroResources& resources) {
 
 void BM_LoadIntroduction(benchmark::State& state) {
     const fs::path data = bench_support::generated_installation().data();
-
-    // Peak memory of one load, taken outside the timed runs.
-    double decoded = 0;
-    const double peak = bench_support::peak_growth([&] {
-                            decoded = decoded_bytes(load_intro(data));
-                        }).value_or(-1.0);
-    if (peak < 0) {
-        state.SkipWithError("peak memory cannot be read from /proc/self");
-        return;
-    }
-
-    for (auto _ : state) {
-        IntroResources resources = load_intro(data);
-        benchmark::DoNotOptimize(resources.pictures.data());
-    }
-    constexpr double mb = bench_support::megabyte;
-    state.counters["peak_MB"] = peak / mb;
-    state.counters["decoded_MB"] = decoded / mb;
-    state.counters["limit_MB"] = (decoded + 8.0 * mb) / mb;
-    state.SetLabel("target < 150 ms, peak_MB <= limit_MB");
+    bench_support::time_load_with_peak(
+        state, [&] { return load_intro(data); },
+        [](const IntroResources& r) { return decoded_bytes(r); },
+        "target < 150 ms, peak_MB <= budget_MB");
 }
 BENCHMARK(BM_LoadIntroduction)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 // Peak resident memory of one call, read from /proc/self/status (Linux).
 
+#include <benchmark/benchmark.h>
 #include <fstream>
 #include <malloc.h>
 #include <optional>
@@ -63,6 +64,28 @@ double decoded_bytes(const Pictures& pictures, const Banks& banks) {
         }
     }
     return bytes;
+}
+
+// Times `load()` and reports the peak memory of one load, taken outside the timed runs, against
+// its decoded bytes (`decoded(resources)`) plus 8 MB.
+template <typename Load, typename Decoded>
+void time_load_with_peak(benchmark::State& state, Load load, Decoded decoded_of,
+                         const char* label) {
+    double decoded = 0.0;
+    const std::optional<double> peak = peak_growth([&] { decoded = decoded_of(load()); });
+    if (!peak) {
+        state.SkipWithError("peak memory cannot be read from /proc/self");
+        return;
+    }
+    for (auto _ : state) {
+        auto resources = load();
+        benchmark::DoNotOptimize(&resources);
+        benchmark::ClobberMemory();
+    }
+    state.counters["peak_MB"] = *peak / megabyte;
+    state.counters["decoded_MB"] = decoded / megabyte;
+    state.counters["budget_MB"] = decoded / megabyte + 8.0;
+    state.SetLabel(label);
 }
 
 } // namespace korvalen::bench_support
